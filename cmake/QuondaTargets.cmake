@@ -1,0 +1,35 @@
+# quonda_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR.
+function(quonda_library name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC quonda_juce ${ARG_LIBS})
+    quonda_warnings(${name})
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+function(quonda_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+endfunction()
+
+# quonda_test_suite(NAME DIR LIBS ...): one gtest executable from every .cpp in DIR,
+# each test case registered with ctest so that ctest -j runs them in parallel.
+function(quonda_test_suite name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE quonda_testmain ${ARG_LIBS})
+    quonda_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QUONDA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600)
+endfunction()

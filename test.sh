@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (Release build, then the
+# non-GUI libraries again under AddressSanitizer and UndefinedBehaviorSanitizer).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+jobs=$(nproc)
+
+scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 900)
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_SANITIZE=ON -DQUONDA_FULL=OFF -DQUONDA_BENCH=OFF
+(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 1800)
+echo "All tests passed."

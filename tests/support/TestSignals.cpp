@@ -1,0 +1,120 @@
+#include "TestSignals.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+namespace testsupport
+{
+void pumpMessages (int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+    return true;
+}
+
+ChangeCounter::ChangeCounter (juce::ChangeBroadcaster& b) : source (b) { source.addChangeListener (this); }
+ChangeCounter::~ChangeCounter() { source.removeChangeListener (this); }
+
+juce::AudioBuffer<float> makeSilence (int channels, int samples)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    b.clear();
+    return b;
+}
+
+juce::AudioBuffer<float> makeSine (int channels, int samples, double rate, double hz, float amp)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto v = amp * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+        for (int c = 0; c < channels; ++c)
+            b.setSample (c, i, v);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> makeClicks (int channels, int samples, double rate, double bpm,
+                                     juce::int64 firstSample, double clickMs, float amp, unsigned seed)
+{
+    auto b = makeSilence (channels, samples);
+    juce::Random rng ((juce::int64) seed);
+    const double beat = rate * 60.0 / bpm;
+    const int clickLen = juce::jmax (1, (int) std::lround (clickMs * 0.001 * rate));
+    for (double pos = (double) firstSample; pos < samples; pos += beat)
+    {
+        const auto start = (int) std::lround (pos);
+        for (int i = 0; i < clickLen && start + i < samples; ++i)
+        {
+            const float env = std::exp (-5.0f * (float) i / (float) clickLen);
+            const float v = amp * env * (rng.nextFloat() * 2.0f - 1.0f);
+            for (int c = 0; c < channels; ++c)
+                b.setSample (c, start + i, v);
+        }
+    }
+    return b;
+}
+
+float peak (const juce::AudioBuffer<float>& b)
+{
+    float p = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        p = juce::jmax (p, b.getMagnitude (c, 0, b.getNumSamples()));
+    return p;
+}
+
+double rms (const juce::AudioBuffer<float>& b)
+{
+    double sum = 0.0;
+    const auto n = (double) b.getNumSamples() * b.getNumChannels();
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            sum += (double) b.getSample (c, i) * b.getSample (c, i);
+    return n > 0 ? std::sqrt (sum / n) : 0.0;
+}
+
+juce::int64 firstAbove (const juce::AudioBuffer<float>& b, float threshold)
+{
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            if (std::abs (b.getSample (c, i)) > threshold)
+                return i;
+    return -1;
+}
+
+double zeroCrossingFrequency (const juce::AudioBuffer<float>& b, double rate, int start, int length)
+{
+    if (length < 0)
+        length = b.getNumSamples() - start;
+    int crossings = 0;
+    const float* d = b.getReadPointer (0);
+    for (int i = start + 1; i < start + length; ++i)
+        if ((d[i - 1] < 0.0f) != (d[i] < 0.0f))
+            ++crossings;
+    return length > 1 ? crossings * rate / (2.0 * (length - 1)) : 0.0;
+}
+
+bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double rate, int bits)
+{
+    f.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::OutputStream> out (f.createOutputStream());
+    if (out == nullptr)
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (out.get(), rate, (unsigned) b.getNumChannels(), bits, {}, 0));
+    if (w == nullptr)
+        return false;
+    out.release();
+    return w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+}
+}
