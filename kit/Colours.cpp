@@ -1,0 +1,28 @@
+#include "kit/Colours.h"
+
+#include <array>
+
+namespace tq
+{
+    juce::Colour paletteColour (int index)
+    {
+        static const std::array<juce::Colour, 6> palette {
+            juce::Colour (0xffa596d6), juce::Colour (0xff79a8b8), juce::Colour (0xff8fb88d),
+            juce::Colour (0xffeaa964), juce::Colour (0xffdc8a88), juce::Colour (0xffd2c08a)
+        };
+        const int n = (int) palette.size();
+        return palette[(size_t) (((index % n) + n) % n)];
+    }
+
+    juce::Colour lightened (juce::Colour c, float k)
+    {
+        auto channel = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) (255.0f - (255.0f - (float) v) * k)); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    }
+
+    juce::Colour darkened (juce::Colour c, float k)
+    {
+        auto channel = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * k)); };
+        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
+    }
+}
