@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <vector>
+
+namespace gallery
+{
+    // One picture of the gallery: its file name, its size in logical pixels and what it paints.
+    struct Sheet
+    {
+        juce::String name;
+        int width = 0, height = 0;
+        std::function<void (juce::Graphics&)> paint;
+    };
+
+    void addBrandingSheets (std::vector<Sheet>& sheets);
+}
