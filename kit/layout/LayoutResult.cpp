@@ -1,6 +1,6 @@
 #include "kit/layout/LayoutResult.h"
 
-#include "kit/Palette.h"
+#include "kit/Colours.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

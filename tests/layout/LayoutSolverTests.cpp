@@ -153,7 +153,9 @@ TEST (LayoutSolver, SectionSlackWarningThreshold)
         L::solveNode (r, s, 0.0f, 0.0f, s.width, s.height + extra);
         EXPECT_EQ (r.warnings.size(), warns ? 1 : 0) << extra;
         if (warns)
+        {
             EXPECT_EQ (r.warnings[0], "s: vertical slack >48");
+        }
     }
 }
 
