@@ -22,6 +22,7 @@ int main (int argc, char** argv)
 
     std::vector<gallery::Sheet> sheets;
     gallery::addBrandingSheets (sheets);
+    gallery::addLayoutSheets (sheets);
 
     for (const auto& sheet : sheets)
     {

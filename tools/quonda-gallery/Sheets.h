@@ -15,4 +15,5 @@ namespace gallery
     };
 
     void addBrandingSheets (std::vector<Sheet>& sheets);
+    void addLayoutSheets (std::vector<Sheet>& sheets);
 }
