@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    lame opus-tools
     fonts-jetbrains-mono
 )
 missing=()

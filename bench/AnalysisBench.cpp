@@ -1,0 +1,89 @@
+// Decoding and analysis timings on generated drum loops: decode, spectral features and
+// the tempo search.
+#include <session/AudioLoading.h>
+#include <session/SpectralFeatures.h>
+#include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <cmath>
+
+using namespace lorvex;
+
+namespace
+{
+    // A stereo drum pattern (kick, snare, hats) at 120 BPM, `seconds` long, 44.1 kHz.
+    juce::AudioBuffer<float> makeLoop (double seconds, double rate = 44100.0)
+    {
+        const int n = (int) (seconds * rate);
+        juce::AudioBuffer<float> b (2, n);
+        b.clear();
+        juce::Random rng (5);
+        const double step = rate * 60.0 / 120.0 / 4.0;
+        for (int s = 0; s * step < n; ++s)
+        {
+            const int start = (int) std::lround (s * step);
+            const int kind = s % 4 == 0 ? 0 : s % 8 == 4 ? 1 : 2;
+            const int len = (int) (rate * (kind == 0 ? 0.3 : kind == 1 ? 0.15 : 0.04));
+            for (int i = 0; i < len && start + i < n; ++i)
+            {
+                const double t = i / rate;
+                const float v = kind == 0 ? (float) (0.8 * std::sin (2 * M_PI * 60 * t) * std::exp (-t * 10))
+                                          : (float) ((kind == 1 ? 0.5 : 0.2) * (rng.nextFloat() * 2 - 1) * std::exp (-t * (kind == 1 ? 25 : 80)));
+                b.addSample (0, start + i, v);
+                b.addSample (1, start + i, 0.9f * v);
+            }
+        }
+        return b;
+    }
+
+    struct LoopFile
+    {
+        explicit LoopFile (double seconds)
+        {
+            file = juce::File::createTempFile ("bench.wav");
+            const auto audio = makeLoop (seconds);
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+            std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0));
+            out.release();
+            w->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+        ~LoopFile() { file.deleteFile(); }
+        juce::File file;
+    };
+
+    void decodeAndFeatures (benchmark::State& state)
+    {
+        LoopFile loop ((double) state.range (0));
+        juce::AudioFormatManager formats;
+        registerAudioFormats (formats);
+        for (auto _ : state)
+        {
+            std::shared_ptr<juce::AudioBuffer<float>> buffer;
+            double rate = 44100.0;
+            juce::String error;
+            loadAudioFile (loop.file, formats, buffer, rate, error);
+            const auto mono = mixToMono (*buffer, buffer->getNumSamples());
+            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), rate);
+            benchmark::DoNotOptimize (f.novelty.data());
+        }
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
+    }
+
+    void features (benchmark::State& state)
+    {
+        const auto audio = makeLoop ((double) state.range (0));
+        const auto mono = mixToMono (audio, audio.getNumSamples());
+        for (auto _ : state)
+        {
+            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
+            benchmark::DoNotOptimize (f.novelty.data());
+        }
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
+    }
+}
+
+BENCHMARK (decodeAndFeatures)->Arg (180)->Unit (benchmark::kMillisecond);
+BENCHMARK (features)->Arg (30)->Arg (180)->Unit (benchmark::kMillisecond);
+BENCHMARK_MAIN();

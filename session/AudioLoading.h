@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <memory>
+#include <vector>
+
+namespace lorvex
+{
+    // Registers every format the instrument reads: JUCE's basic formats (WAV, AIFF, FLAC,
+    // Ogg Vorbis, MP3) followed by Opus.
+    void registerAudioFormats (juce::AudioFormatManager& formats);
+
+    // Most audio a sample may hold: 20 minutes at the file's own rate, and two channels.
+    inline constexpr double maxSampleSeconds = 20.0 * 60.0;
+    inline constexpr int maxSampleChannels = 2;
+    // Sample rates outside this range are treated as a damaged header.
+    inline constexpr double minFileSampleRate = 1000.0;
+    inline constexpr double maxFileSampleRate = 768000.0;
+
+    // Decodes the first 20 minutes and the first two channels of `file` with the first
+    // registered format that accepts its extension and opens it. On success `buffer` and
+    // `sampleRate` are replaced and true is returned; on failure only `error` is written
+    // ("Formato non supportato: NAME" or "File vuoto: NAME", which the view translates).
+    bool loadAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
+                        std::shared_ptr<juce::AudioBuffer<float>>& buffer,
+                        double& sampleRate, juce::String& error);
+
+    // The average of all channels over the first `frames` frames (fewer when the buffer
+    // is shorter).
+    std::vector<float> mixToMono (const juce::AudioBuffer<float>& buffer, juce::int64 frames);
+}
