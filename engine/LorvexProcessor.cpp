@@ -1,0 +1,158 @@
+#include "engine/LorvexProcessor.h"
+
+namespace
+{
+    // Parameters whose change asks for a rebuild of the playback data. The master gain is
+    // read by the audio callback every block and needs none.
+    constexpr const char* rebuildParameterIds[] = { lorvex::paramIds::pitch, lorvex::paramIds::fine,
+                                                    lorvex::paramIds::mode, lorvex::paramIds::sync };
+
+    const juce::Identifier stateRootType { "LORVEX" };
+    const juce::Identifier parametersStateType { "PARAMS" };
+    const juce::Identifier versionProperty { "version" };
+    constexpr int stateVersion = 1;
+
+    bool isMessageThread()
+    {
+        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+        return mm == nullptr || mm->isThisTheMessageThread();
+    }
+}
+
+LorvexProcessor::LorvexProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, parametersStateType, lorvex::createParameterLayout())
+{
+    formatManager.registerBasicFormats();
+
+    gainValue  = parameters.getRawParameterValue (lorvex::paramIds::gain);
+    pitchValue = parameters.getRawParameterValue (lorvex::paramIds::pitch);
+    fineValue  = parameters.getRawParameterValue (lorvex::paramIds::fine);
+    modeValue  = parameters.getRawParameterValue (lorvex::paramIds::mode);
+    syncValue  = parameters.getRawParameterValue (lorvex::paramIds::sync);
+
+    for (auto* id : rebuildParameterIds)
+        parameters.addParameterListener (id, this);
+
+    startTimer (timerIntervalMs);
+}
+
+LorvexProcessor::~LorvexProcessor()
+{
+    // A host may release the instance on its own thread while JUCE's message thread is in
+    // one of our callbacks: hold that thread off until every member is gone.
+    if (! isMessageThread())
+        teardownLock.emplace();
+
+    stopTimer();
+    aliveToken.reset();
+
+    for (auto* id : rebuildParameterIds)
+        parameters.removeParameterListener (id, this);
+}
+
+//==============================================================================
+const juce::String LorvexProcessor::getName() const       { return productName; }
+
+void LorvexProcessor::prepareToPlay (double, int)
+{
+    keyboardState.reset();
+}
+
+void LorvexProcessor::releaseResources() {}
+
+void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+}
+
+double LorvexProcessor::getTailLengthSeconds() const      { return 0.0; }
+bool LorvexProcessor::acceptsMidi() const                 { return true; }
+bool LorvexProcessor::producesMidi() const                { return false; }
+bool LorvexProcessor::isMidiEffect() const                { return false; }
+
+juce::AudioProcessorEditor* LorvexProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool LorvexProcessor::hasEditor() const                   { return true; }
+int LorvexProcessor::getNumPrograms()                     { return 1; }
+int LorvexProcessor::getCurrentProgram()                  { return 0; }
+void LorvexProcessor::setCurrentProgram (int)             {}
+const juce::String LorvexProcessor::getProgramName (int)  { return {}; }
+void LorvexProcessor::changeProgramName (int, const juce::String&) {}
+
+bool LorvexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+void LorvexProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree root (stateRootType);
+    root.setProperty (versionProperty, stateVersion, nullptr);
+    root.appendChild (parameters.copyState(), nullptr);
+
+    if (auto xml = root.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void LorvexProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (! state.hasType (stateRootType))
+        return;
+
+    if (isMessageThread())
+    {
+        applyState (state);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, state, alive = std::weak_ptr<int> (aliveToken)]
+    {
+        if (alive.lock() != nullptr)
+            applyState (state);
+    });
+}
+
+void LorvexProcessor::applyState (const juce::ValueTree& state)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto storedParameters = state.getChildWithName (parameters.state.getType());
+
+    if (storedParameters.isValid())
+        parameters.replaceState (storedParameters.createCopy());
+
+    dirty.exchange (true);
+}
+
+//==============================================================================
+void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+}
+
+void LorvexProcessor::timerCallback()
+{
+}
+
+void LorvexProcessor::parameterChanged (const juce::String&, float)
+{
+    dirty.store (true);
+}
+
+bool LorvexProcessor::isWarpMode() const noexcept
+{
+    return modeValue->load() < 0.5f;
+}

@@ -1,0 +1,347 @@
+// quonda-host: loads a VST 3 bundle through JUCE's own hosting, as a DAW does, without a
+// display, and drives it from the command line. JSON goes to stdout, errors to stderr.
+
+#include "PluginHost.h"
+#include "Render.h"
+#include <iostream>
+
+using namespace quondahost;
+
+namespace
+{
+    const char* const usage =
+        "usage:\n"
+        "  quonda-host info BUNDLE\n"
+        "  quonda-host render BUNDLE --out OUT.wav [--notes LIST] [--seconds S] [--rate R] [--block B]\n"
+        "                     [--host-bpm X] [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE] [--settle S]\n"
+        "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
+        "\n"
+        "  LIST is time_s:note[:velocity[:length_s]],... (velocity 1-127, default 100; length 0.25 s)\n"
+        "  --set takes a parameter id or name and a value in its own units or its text (pitch=7, Mode=Vinyl)\n"
+        "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n";
+
+    constexpr int exitFailure = 1;
+    constexpr int exitUsage = 2;
+
+    struct UsageError
+    {
+        juce::String message;
+    };
+
+    // The options after the bundle path, each "--name value".
+    struct Options
+    {
+        juce::StringPairArray single;
+        juce::StringArray sets;
+
+        bool has (const char* name) const { return single.containsKey (name); }
+        juce::String get (const char* name) const { return single[name]; }
+
+        double number (const char* name, double fallback, double lowest, double highest) const
+        {
+            if (! has (name))
+                return fallback;
+
+            const auto text = get (name).trim();
+            const auto value = text.getDoubleValue();
+
+            if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE") || ! std::isfinite (value)
+                 || value < lowest || value > highest)
+                throw UsageError { juce::String ("--") + name + " must be a number from " + juce::String (lowest)
+                                   + " to " + juce::String (highest) + ", not \"" + text + "\"" };
+            return value;
+        }
+    };
+
+    Options parseOptions (const juce::StringArray& args, int first, const juce::StringArray& allowed)
+    {
+        Options options;
+
+        for (int i = first; i < args.size(); ++i)
+        {
+            const auto& arg = args[i];
+
+            if (! arg.startsWith ("--") || ! allowed.contains (arg.substring (2)))
+                throw UsageError { "unknown option \"" + arg + "\"" };
+
+            if (i + 1 >= args.size())
+                throw UsageError { arg + " needs a value" };
+
+            const auto name = arg.substring (2);
+            const auto value = args[++i];
+
+            if (name == "set")
+                options.sets.add (value);
+            else if (options.single.containsKey (name))
+                throw UsageError { arg + " given twice" };
+            else
+                options.single.set (name, value);
+        }
+
+        return options;
+    }
+
+    void printJson (const juce::var& value)
+    {
+        std::cout << juce::JSON::toString (value).toStdString() << std::endl;
+    }
+
+    juce::var layoutSupport (juce::AudioPluginInstance& plugin)
+    {
+        auto* object = new juce::DynamicObject();
+        const std::pair<const char*, juce::AudioChannelSet> sets[] = {
+            { "mono", juce::AudioChannelSet::mono() },
+            { "stereo", juce::AudioChannelSet::stereo() },
+            { "5.1", juce::AudioChannelSet::create5point1() },
+        };
+
+        for (const auto& [name, set] : sets)
+        {
+            auto layout = plugin.getBusesLayout();
+
+            if (layout.outputBuses.isEmpty())
+            {
+                object->setProperty (name, false);
+                continue;
+            }
+
+            layout.outputBuses.getReference (0) = set;
+            object->setProperty (name, plugin.checkBusesLayoutSupported (layout));
+        }
+
+        return juce::var (object);
+    }
+
+    juce::var parameterList (juce::AudioPluginInstance& plugin)
+    {
+        juce::Array<juce::var> list;
+        const auto* bypass = plugin.getBypassParameter();
+        int index = 0;
+
+        for (auto* p : getHostParameters (plugin))
+            list.add (describeParameter (*p, index++, p == bypass));
+
+        return list;
+    }
+
+    juce::var parameterValues (juce::AudioPluginInstance& plugin)
+    {
+        auto* object = new juce::DynamicObject();
+
+        for (auto* p : getHostParameters (plugin))
+            object->setProperty (p->getName (256), plainValue (p->getText (p->getValue(), 256)));
+
+        return juce::var (object);
+    }
+
+    juce::MemoryBlock readFile (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+
+        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+            throw juce::Result::fail ("cannot read " + file.getFullPathName());
+
+        return data;
+    }
+
+    void writeFile (const juce::File& file, const juce::MemoryBlock& data)
+    {
+        if (! file.replaceWithData (data.getData(), data.getSize()))
+            throw juce::Result::fail ("cannot write " + file.getFullPathName());
+    }
+
+    LoadedPlugin load (juce::VST3PluginFormat& format, const juce::String& bundlePath, double rate, int block)
+    {
+        LoadedPlugin plugin;
+        const auto result = loadPlugin (format, juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath),
+                                        rate, block, plugin);
+        if (result.failed())
+            throw result;
+
+        return plugin;
+    }
+
+    //==============================================================================
+    int info (juce::VST3PluginFormat& format, const juce::String& bundle, const Options&)
+    {
+        auto plugin = load (format, bundle, 48000.0, 512);
+        auto& instance = *plugin.instance;
+        const auto& d = plugin.description;
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("name", d.name);
+        object->setProperty ("vendor", d.manufacturerName);
+        object->setProperty ("version", d.version);
+        object->setProperty ("category", d.category);
+        object->setProperty ("format", d.pluginFormatName);
+        object->setProperty ("isInstrument", d.isInstrument);
+        object->setProperty ("acceptsMidi", instance.acceptsMidi());
+        object->setProperty ("producesMidi", instance.producesMidi());
+        object->setProperty ("inputChannels", instance.getTotalNumInputChannels());
+        object->setProperty ("outputChannels", instance.getTotalNumOutputChannels());
+        object->setProperty ("tailSeconds", instance.getTailLengthSeconds());
+        object->setProperty ("programs", instance.getNumPrograms());
+        object->setProperty ("hasEditor", instance.hasEditor());
+        object->setProperty ("parameters", parameterList (instance));
+        object->setProperty ("internalParameters", countInternalParameters (instance));
+        object->setProperty ("layouts", layoutSupport (instance));
+        printJson (juce::var (object));
+        return 0;
+    }
+
+    int render (juce::VST3PluginFormat& format, const juce::String& bundle, const Options& options)
+    {
+        if (! options.has ("out"))
+            throw UsageError { "render needs --out OUT.wav" };
+
+        RenderJob job;
+        job.sampleRate = options.number ("rate", job.sampleRate, 8000.0, 384000.0);
+        job.blockSize = (int) options.number ("block", job.blockSize, 1.0, 8192.0);
+        job.seconds = options.number ("seconds", job.seconds, 0.001, 3600.0);
+        job.settleSeconds = options.number ("settle", job.settleSeconds, 0.0, 60.0);
+        job.hostBpm = options.number ("host-bpm", 0.0, 1.0, 999.0);
+
+        if (options.has ("notes"))
+            if (const auto parsed = parseNotes (options.get ("notes"), job.notes); parsed.failed())
+                throw UsageError { parsed.getErrorMessage() };
+
+        const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("out"));
+        auto plugin = load (format, bundle, job.sampleRate, job.blockSize);
+        auto& instance = *plugin.instance;
+
+        if (options.has ("state-in"))
+            setRawState (instance, readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("state-in"))));
+
+        for (const auto& assignment : options.sets)
+        {
+            const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+
+            if (! assignment.contains ("=") || name.isEmpty() || value.isEmpty())
+                throw UsageError { "--set takes NAME=VALUE, not \"" + assignment + "\"" };
+
+            auto* parameter = findParameter (instance, name);
+
+            if (parameter == nullptr)
+                throw UsageError { "no parameter \"" + name + "\"" };
+
+            if (const auto result = setParameterFromText (*parameter, value); result.failed())
+                throw UsageError { result.getErrorMessage() };
+        }
+
+        const auto audio = quondahost::render (instance, job);
+
+        if (const auto written = writeFloatWav (outFile, audio, job.sampleRate); written.failed())
+            throw written;
+
+        if (options.has ("state-out"))
+            writeFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("state-out")),
+                       getRawState (instance));
+
+        const auto level = measure (audio);
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("out", outFile.getFullPathName());
+        object->setProperty ("sampleRate", job.sampleRate);
+        object->setProperty ("channels", audio.getNumChannels());
+        object->setProperty ("samples", audio.getNumSamples());
+        object->setProperty ("notes", (int) job.notes.size());
+        object->setProperty ("peak", level.peak);
+        object->setProperty ("rms", level.rms);
+        object->setProperty ("nonFinite", level.nonFinite);
+        object->setProperty ("parameters", parameterValues (instance));
+        printJson (juce::var (object));
+        return 0;
+    }
+
+    int state (juce::VST3PluginFormat& format, const juce::String& bundle, const Options& options)
+    {
+        if (! options.has ("state-in"))
+            throw UsageError { "state needs --state-in FILE" };
+
+        const auto input = readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("state-in")));
+        const auto settle = options.number ("settle", 0.5, 0.0, 60.0);
+        auto plugin = load (format, bundle, 48000.0, 512);
+
+        setRawState (*plugin.instance, input);
+        runMessageLoopFor (settle);
+        const auto output = getRawState (*plugin.instance);
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("inputSize", (juce::int64) input.getSize());
+        object->setProperty ("size", (juce::int64) output.getSize());
+
+        const auto* bytes = static_cast<const juce::uint8*> (output.getData());
+
+        if (output.getSize() >= 8)
+        {
+            juce::String magic;
+
+            for (int i = 0; i < 4; ++i)
+                magic << (bytes[i] >= 32 && bytes[i] < 127 ? juce::String::charToString ((juce::juce_wchar) bytes[i])
+                                                           : "\\x" + juce::String::toHexString (bytes[i]).paddedLeft ('0', 2));
+
+            object->setProperty ("magic", magic);
+            object->setProperty ("xmlLength", (juce::int64) juce::ByteOrder::littleEndianInt (bytes + 4));
+        }
+
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (output.getData(), (int) output.getSize()))
+        {
+            object->setProperty ("root", xml->getTagName());
+            object->setProperty ("version", xml->getStringAttribute ("version"));
+
+            juce::Array<juce::var> children;
+
+            for (auto* child : xml->getChildIterator())
+                children.add (child->getTagName());
+
+            object->setProperty ("children", children);
+        }
+
+        printJson (juce::var (object));
+        return 0;
+    }
+}
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() < 2)
+    {
+        std::cerr << usage;
+        return exitUsage;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::VST3PluginFormat format;
+    const auto command = args[0];
+    const auto bundle = args[1];
+
+    try
+    {
+        if (command == "info")
+            return info (format, bundle, parseOptions (args, 2, {}));
+
+        if (command == "render")
+            return render (format, bundle, parseOptions (args, 2, { "out", "notes", "seconds", "rate", "block", "host-bpm",
+                                                                     "set", "state-in", "state-out", "settle" }));
+
+        if (command == "state")
+            return state (format, bundle, parseOptions (args, 2, { "state-in", "settle" }));
+
+        throw UsageError { "unknown command \"" + command + "\"" };
+    }
+    catch (const UsageError& e)
+    {
+        std::cerr << "quonda-host: " << e.message << "\n\n" << usage;
+        return exitUsage;
+    }
+    catch (const juce::Result& failure)
+    {
+        std::cerr << "quonda-host: " << failure.getErrorMessage() << std::endl;
+        return exitFailure;
+    }
+}

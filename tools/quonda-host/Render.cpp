@@ -1,0 +1,251 @@
+#include "Render.h"
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace quondahost
+{
+    namespace
+    {
+        // The transport a DAW reports: stopped during the settle time, then playing from 0.
+        class HostPlayHead final : public juce::AudioPlayHead
+        {
+        public:
+            HostPlayHead (double rate, double bpmIn) : sampleRate (rate), bpm (bpmIn) {}
+
+            juce::Optional<PositionInfo> getPosition() const override
+            {
+                PositionInfo info;
+                const auto samples = position.load();
+                info.setTimeInSamples (samples);
+                info.setTimeInSeconds ((double) samples / sampleRate);
+                info.setIsPlaying (playing.load());
+
+                if (bpm > 0.0)
+                {
+                    info.setBpm (bpm);
+                    info.setTimeSignature (TimeSignature { 4, 4 });
+                    info.setPpqPosition ((double) samples / sampleRate * bpm / 60.0);
+                }
+
+                return info;
+            }
+
+            const double sampleRate;
+            const double bpm;
+            std::atomic<juce::int64> position { 0 };
+            std::atomic<bool> playing { false };
+        };
+
+        struct TimedMessage
+        {
+            juce::int64 sample;
+            juce::MidiMessage message;
+        };
+
+        std::vector<TimedMessage> schedule (const std::vector<NoteEvent>& notes, double rate)
+        {
+            std::vector<TimedMessage> events;
+
+            for (const auto& n : notes)
+            {
+                const auto on = (juce::int64) std::llround (n.time * rate);
+                const auto off = (juce::int64) std::llround ((n.time + n.length) * rate);
+                events.push_back ({ on, juce::MidiMessage::noteOn (1, n.note, (juce::uint8) n.velocity) });
+                events.push_back ({ juce::jmax (off, on + 1), juce::MidiMessage::noteOff (1, n.note) });
+            }
+
+            // At the same sample a note-off goes before a note-on, as a sequencer sends them.
+            std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b)
+            {
+                if (a.sample != b.sample)
+                    return a.sample < b.sample;
+
+                return a.message.isNoteOff() && ! b.message.isNoteOff();
+            });
+
+            return events;
+        }
+
+        bool parseNumber (const juce::String& text, double& value)
+        {
+            const auto t = text.trim();
+
+            if (t.isEmpty() || ! t.containsOnly ("0123456789+-.eE") || ! t.containsAnyOf ("0123456789"))
+                return false;
+
+            value = t.getDoubleValue();
+            return std::isfinite (value);
+        }
+    }
+
+    juce::Result parseNotes (const juce::String& list, std::vector<NoteEvent>& notes)
+    {
+        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
+        {
+            if (item.trim().isEmpty())
+                continue;
+
+            const auto fields = juce::StringArray::fromTokens (item, ":", {});
+            const auto bad = [&] (const juce::String& why) { return juce::Result::fail ("bad note \"" + item.trim() + "\": " + why); };
+
+            if (fields.size() < 2 || fields.size() > 4)
+                return bad ("expected time_s:note[:velocity[:length_s]]");
+
+            NoteEvent n;
+            double note = 0.0, velocity = n.velocity;
+
+            if (! parseNumber (fields[0], n.time) || n.time < 0.0)
+                return bad ("time must be a number of seconds, 0 or more");
+
+            if (! parseNumber (fields[1], note) || note != std::floor (note) || note < 0.0 || note > 127.0)
+                return bad ("note must be a MIDI note number 0 to 127");
+
+            if (fields.size() > 2 && (! parseNumber (fields[2], velocity) || velocity != std::floor (velocity)
+                                       || velocity < 1.0 || velocity > 127.0))
+                return bad ("velocity must be 1 to 127");
+
+            if (fields.size() > 3 && (! parseNumber (fields[3], n.length) || n.length <= 0.0))
+                return bad ("length must be a positive number of seconds");
+
+            n.note = (int) note;
+            n.velocity = (int) velocity;
+            notes.push_back (n);
+        }
+
+        return juce::Result::ok();
+    }
+
+    void runMessageLoopFor (double seconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+        auto* mm = juce::MessageManager::getInstance();
+
+        for (auto now = juce::Time::getMillisecondCounterHiRes(); now < end; now = juce::Time::getMillisecondCounterHiRes())
+            mm->runDispatchLoopUntil (juce::jlimit (1, 20, (int) (end - now)));
+    }
+
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job)
+    {
+        const auto rate = job.sampleRate;
+        const auto block = job.blockSize;
+        const auto totalSamples = (juce::int64) std::llround (job.seconds * rate);
+        const auto outputs = plugin.getTotalNumOutputChannels();
+        const auto channels = juce::jmax (outputs, plugin.getTotalNumInputChannels());
+
+        juce::AudioBuffer<float> output (outputs, (int) totalSamples);
+        output.clear();
+
+        HostPlayHead playHead (rate, job.hostBpm);
+        plugin.setPlayHead (&playHead);
+        plugin.prepareToPlay (rate, block);
+
+        const auto events = schedule (job.notes, rate);
+        std::atomic<bool> finished { false };
+
+        std::thread audioThread ([&]
+        {
+            juce::AudioBuffer<float> buffer (channels, block);
+            juce::MidiBuffer midi;
+
+            // Settle: silent blocks at the pace of a sound card.
+            const auto settleBlocks = (int) std::ceil (job.settleSeconds * rate / block);
+            const auto blockMs = 1000.0 * block / rate;
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+
+            for (int i = 0; i < settleBlocks; ++i)
+            {
+                buffer.clear();
+                midi.clear();
+                plugin.processBlock (buffer, midi);
+
+                const auto due = start + (i + 1) * blockMs;
+
+                while (juce::Time::getMillisecondCounterHiRes() < due)
+                    std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+
+            // Render from sample 0 with the transport playing.
+            playHead.playing = true;
+            size_t next = 0;
+
+            for (juce::int64 pos = 0; pos < totalSamples; pos += block)
+            {
+                const auto n = (int) juce::jmin ((juce::int64) block, totalSamples - pos);
+                playHead.position = pos;
+                buffer.setSize (channels, n, false, false, true);
+                buffer.clear();
+                midi.clear();
+
+                for (; next < events.size() && events[next].sample < pos + n; ++next)
+                    midi.addEvent (events[next].message, (int) (events[next].sample - pos));
+
+                plugin.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < outputs; ++ch)
+                    output.copyFrom (ch, (int) pos, buffer, ch, 0, n);
+            }
+
+            finished = true;
+        });
+
+        while (! finished)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        audioThread.join();
+        plugin.releaseResources();
+        plugin.setPlayHead (nullptr);
+        return output;
+    }
+
+    Level measure (const juce::AudioBuffer<float>& audio)
+    {
+        Level level;
+        double sum = 0.0;
+        juce::int64 count = 0;
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            const auto* data = audio.getReadPointer (ch);
+
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+            {
+                if (! std::isfinite (data[i]))
+                {
+                    ++level.nonFinite;
+                    continue;
+                }
+
+                level.peak = juce::jmax (level.peak, std::abs (data[i]));
+                sum += (double) data[i] * data[i];
+                ++count;
+            }
+        }
+
+        level.rms = count > 0 ? std::sqrt (sum / (double) count) : 0.0;
+        return level;
+    }
+
+    juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        file.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+        if (! stream->openedOk())
+            return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
+
+        if (writer == nullptr)
+            return juce::Result::fail ("cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels");
+
+        stream.release();   // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            return juce::Result::fail ("cannot write " + file.getFullPathName());
+
+        return juce::Result::ok();
+    }
+}

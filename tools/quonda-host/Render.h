@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <vector>
+
+namespace quondahost
+{
+    // One note of the --notes list: "time_s:note[:velocity[:length_s]]".
+    struct NoteEvent
+    {
+        double time = 0.0;
+        int note = 60;
+        int velocity = 100;     // MIDI velocity 1..127
+        double length = 0.25;   // seconds until the note-off
+    };
+
+    // Parses a comma-separated note list.
+    juce::Result parseNotes (const juce::String& list, std::vector<NoteEvent>& notes);
+
+    struct RenderJob
+    {
+        double sampleRate = 48000.0;
+        int blockSize = 512;
+        double seconds = 2.0;
+        double settleSeconds = 0.5;
+        double hostBpm = 0.0;       // 0: the host reports no tempo
+        std::vector<NoteEvent> notes;
+    };
+
+    // Keeps the host's message loop running for a while, so that the plug-in's timers,
+    // posted calls and state application happen as they would in a DAW.
+    void runMessageLoopFor (double seconds);
+
+    // Prepares the plug-in, runs silent blocks in real time for the settle time (a DAW's
+    // audio callback never stops, so the plug-in sees the host tempo and finishes its
+    // deferred work), then renders the notes as fast as it can. The processing runs on
+    // its own thread while this, the message thread, keeps dispatching.
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job);
+
+    struct Level
+    {
+        float peak = 0.0f;
+        double rms = 0.0;
+        juce::int64 nonFinite = 0;  // NaN or infinite samples, left out of peak and RMS
+    };
+
+    Level measure (const juce::AudioBuffer<float>& audio);
+
+    // Writes the buffer as a 32-bit float WAV file.
+    juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);
+}
