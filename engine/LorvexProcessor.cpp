@@ -24,6 +24,7 @@ LorvexProcessor::LorvexProcessor()
       parameters (*this, nullptr, parametersStateType, lorvex::createParameterLayout())
 {
     formatManager.registerBasicFormats();
+    varyModel.attachToProcessor (*this);
 
     gainValue  = parameters.getRawParameterValue (lorvex::paramIds::gain);
     pitchValue = parameters.getRawParameterValue (lorvex::paramIds::pitch);
@@ -34,6 +35,7 @@ LorvexProcessor::LorvexProcessor()
     for (auto* id : rebuildParameterIds)
         parameters.addParameterListener (id, this);
 
+    session.addChangeListener (this);
     startTimer (timerIntervalMs);
 }
 
@@ -46,6 +48,7 @@ LorvexProcessor::~LorvexProcessor()
 
     stopTimer();
     aliveToken.reset();
+    session.removeChangeListener (this);
 
     for (auto* id : rebuildParameterIds)
         parameters.removeParameterListener (id, this);
@@ -96,6 +99,7 @@ void LorvexProcessor::getStateInformation (juce::MemoryBlock& destData)
     juce::ValueTree root (stateRootType);
     root.setProperty (versionProperty, stateVersion, nullptr);
     root.appendChild (parameters.copyState(), nullptr);
+    varyModel.writeToState (root);
 
     if (auto xml = root.createXml())
         copyXmlToBinary (*xml, destData);
@@ -135,6 +139,7 @@ void LorvexProcessor::applyState (const juce::ValueTree& state)
     if (storedParameters.isValid())
         parameters.replaceState (storedParameters.createCopy());
 
+    varyModel.restoreFromState (state);
     dirty.exchange (true);
 }
 
@@ -150,6 +155,12 @@ void LorvexProcessor::timerCallback()
 void LorvexProcessor::parameterChanged (const juce::String&, float)
 {
     dirty.store (true);
+}
+
+double LorvexProcessor::getEffectiveBpm() const
+{
+    const auto host = hostBpm.load (std::memory_order_relaxed);
+    return syncValue->load() > 0.5f && host > 0.0 ? host : session.bpm;
 }
 
 bool LorvexProcessor::isWarpMode() const noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Parameters.h"
+#include "engine/vary/VaryModel.h"
+#include "session/SampleSession.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
@@ -8,8 +10,8 @@
 #include <optional>
 
 // The audio processor of one plug-in instance. It owns everything that lives as long as
-// the instance: the host parameters, the sample session, the audio-format registry and
-// the keyboard state shared with the pad grid.
+// the instance: the host parameters with their randomiser, the sample session, the
+// audio-format registry and the keyboard state shared with the pad grid.
 //
 // Threads: the host may construct, destroy, save and restore it on a thread that is not
 // JUCE's message thread (on Linux the wrapper runs its own message thread). Everything
@@ -52,6 +54,9 @@ public:
     // Applies a "LORVEX" state tree. Message thread only.
     void applyState (const juce::ValueTree& state);
 
+    // The host tempo while "sync" is on and the host reports one, else the session's tempo.
+    // Message thread.
+    double getEffectiveBpm() const;
     // "Warp" is choice index 0, "Vinyl" index 1.
     bool isWarpMode() const noexcept;
 
@@ -66,7 +71,9 @@ private:
 public:
     //==============================================================================
     // Members the editor reads or uses directly, all on the message thread.
+    tq::vary::Model varyModel;
     juce::AudioProcessorValueTreeState parameters;
+    lorvex::SampleSession session;
     juce::AudioFormatManager formatManager;
     juce::MidiKeyboardState keyboardState;
 

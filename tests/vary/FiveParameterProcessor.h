@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Parameters.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace varytest
@@ -17,18 +18,7 @@ namespace varytest
 
         static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
         {
-            juce::AudioProcessorValueTreeState::ParameterLayout layout;
-            layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "gain", 1 }, "Master",
-                                                                     juce::NormalisableRange<float> (-36.0f, 12.0f, 0.1f, 1.0f), 0.0f,
-                                                                     juce::AudioParameterFloatAttributes().withLabel ("dB")));
-            layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "pitch", 1 }, "Pitch", -24, 24, 0,
-                                                                   juce::AudioParameterIntAttributes().withLabel ("st")));
-            layout.add (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "fine", 1 }, "Fine", -100, 100, 0,
-                                                                   juce::AudioParameterIntAttributes().withLabel ("ct")));
-            layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
-                                                                      juce::StringArray { "Warp", "Vinyl" }, 0));
-            layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "sync", 1 }, "Sync", true));
-            return layout;
+            return lorvex::createParameterLayout();
         }
 
         const juce::String getName() const override { return "Vary test"; }

@@ -1,6 +1,7 @@
 // quonda-host: loads a VST 3 bundle through JUCE's own hosting, as a DAW does, without a
 // display, and drives it from the command line. JSON goes to stdout, errors to stderr.
 
+#include "Numbers.h"
 #include "PluginHost.h"
 #include "Render.h"
 #include <iostream>
@@ -43,10 +44,9 @@ namespace
                 return fallback;
 
             const auto text = get (name).trim();
-            const auto value = text.getDoubleValue();
+            double value = 0.0;
 
-            if (text.isEmpty() || ! text.containsOnly ("0123456789+-.eE") || ! std::isfinite (value)
-                 || value < lowest || value > highest)
+            if (! parseNumber (text, value) || value < lowest || value > highest)
                 throw UsageError { juce::String ("--") + name + " must be a number from " + juce::String (lowest)
                                    + " to " + juce::String (highest) + ", not \"" + text + "\"" };
             return value;
@@ -136,11 +136,13 @@ namespace
 
     juce::MemoryBlock readFile (const juce::File& file)
     {
-        juce::MemoryBlock data;
+        juce::FileInputStream in (file);
 
-        if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        if (! file.existsAsFile() || ! in.openedOk())
             throw juce::Result::fail ("cannot read " + file.getFullPathName());
 
+        juce::MemoryBlock data;
+        in.readIntoMemoryBlock (data);
         return data;
     }
 

@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "Numbers.h"
 
 namespace quondahost
 {
@@ -7,16 +8,6 @@ namespace quondahost
         const char* const componentStateTag = "IComponent";
         const char* const hostStateTag = "VST3PluginState";
         const char* const wrapperDataMarker = "JUCEPrivateData";
-
-        bool isNumber (const juce::String& text)
-        {
-            const auto t = text.trim();
-
-            if (t.isEmpty() || ! t.containsOnly ("0123456789+-.eE"))
-                return false;
-
-            return t.containsAnyOf ("0123456789");
-        }
 
         bool isBooleanAlias (const juce::String& shown, const juce::String& text)
         {
@@ -128,15 +119,8 @@ namespace quondahost
 
     juce::var plainValue (const juce::String& text)
     {
-        if (isNumber (text))
-        {
-            const auto value = text.getDoubleValue();
-
-            if (std::isfinite (value))
-                return value;
-        }
-
-        return text;
+        double value = 0.0;
+        return parseNumber (text, value) ? juce::var (value) : juce::var (text);
     }
 
     juce::var describeParameter (juce::AudioProcessorParameter& parameter, int index, bool isBypass)

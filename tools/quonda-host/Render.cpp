@@ -1,4 +1,5 @@
 #include "Render.h"
+#include "Numbers.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -65,17 +66,6 @@ namespace quondahost
             });
 
             return events;
-        }
-
-        bool parseNumber (const juce::String& text, double& value)
-        {
-            const auto t = text.trim();
-
-            if (t.isEmpty() || ! t.containsOnly ("0123456789+-.eE") || ! t.containsAnyOf ("0123456789"))
-                return false;
-
-            value = t.getDoubleValue();
-            return std::isfinite (value);
         }
     }
 
