@@ -25,4 +25,9 @@ namespace tq
         auto channel = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * k)); };
         return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
     }
+
+    juce::Colour alphaTimes (juce::Colour c, float factor)
+    {
+        return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) c.getAlpha() * factor)));
+    }
 }

@@ -31,4 +31,6 @@ namespace tq
     juce::Colour lightened (juce::Colour c, float k);
     // Each of red, green and blue scaled by k, truncated. Alpha is kept.
     juce::Colour darkened (juce::Colour c, float k);
+    // The alpha byte multiplied by factor, rounded and capped at 255.
+    juce::Colour alphaTimes (juce::Colour c, float factor);
 }

@@ -23,6 +23,8 @@ int main (int argc, char** argv)
     std::vector<gallery::Sheet> sheets;
     gallery::addBrandingSheets (sheets);
     gallery::addLayoutSheets (sheets);
+    gallery::addKnobSheets (sheets);
+    gallery::addControlSheets (sheets);
 
     for (const auto& sheet : sheets)
     {

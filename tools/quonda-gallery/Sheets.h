@@ -16,4 +16,6 @@ namespace gallery
 
     void addBrandingSheets (std::vector<Sheet>& sheets);
     void addLayoutSheets (std::vector<Sheet>& sheets);
+    void addKnobSheets (std::vector<Sheet>& sheets);
+    void addControlSheets (std::vector<Sheet>& sheets);
 }
