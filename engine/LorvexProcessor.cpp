@@ -25,6 +25,9 @@ LorvexProcessor::LorvexProcessor()
 {
     formatManager.registerBasicFormats();
     varyModel.attachToProcessor (*this);
+    varyGainSlot  = varyModel.indexOf (lorvex::paramIds::gain);
+    varyPitchSlot = varyModel.indexOf (lorvex::paramIds::pitch);
+    varyFineSlot  = varyModel.indexOf (lorvex::paramIds::fine);
 
     gainValue  = parameters.getRawParameterValue (lorvex::paramIds::gain);
     pitchValue = parameters.getRawParameterValue (lorvex::paramIds::pitch);

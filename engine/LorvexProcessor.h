@@ -96,5 +96,11 @@ private:
     std::atomic<float>* modeValue = nullptr;
     std::atomic<float>* syncValue = nullptr;
 
+    // Vary slots of "gain", "pitch" and "fine", resolved once when the model is bound, so
+    // that the audio callback applies offsets by index and never builds a juce::String.
+    int varyGainSlot = -1;
+    int varyPitchSlot = -1;
+    int varyFineSlot = -1;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvexProcessor)
 };
