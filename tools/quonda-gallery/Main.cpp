@@ -25,6 +25,7 @@ int main (int argc, char** argv)
     gallery::addLayoutSheets (sheets);
     gallery::addKnobSheets (sheets);
     gallery::addControlSheets (sheets);
+    gallery::addIconAndHelpSheets (sheets);
 
     for (const auto& sheet : sheets)
     {

@@ -18,4 +18,5 @@ namespace gallery
     void addLayoutSheets (std::vector<Sheet>& sheets);
     void addKnobSheets (std::vector<Sheet>& sheets);
     void addControlSheets (std::vector<Sheet>& sheets);
+    void addIconAndHelpSheets (std::vector<Sheet>& sheets);
 }
