@@ -147,6 +147,8 @@ void LorvexProcessor::applyState (const juce::ValueTree& state)
 }
 
 //==============================================================================
+// The session has no playback data to feed yet: its changes and the debounced rebuild of
+// the 50 ms tick arrive here and do nothing until the rebuild pipeline exists.
 void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 {
 }
