@@ -7,8 +7,6 @@ namespace lorvex
 {
 namespace
 {
-    constexpr double minTempo = 30.0, maxTempo = 300.0;
-    constexpr juce::int32 maxBarsSetting = 32;
     constexpr double minimumLoopSeconds = 0.05;
     constexpr double barFitTolerance = 1.02;   // a fit may ask for 2 % more than remains
     constexpr double tempoChangeEpsilon = 0.000001;
@@ -291,7 +289,7 @@ void SampleSession::setBpm (double newBpm)
         return;
 
     const auto previous = bpm;
-    bpm = juce::jlimit (minTempo, maxTempo, newBpm);
+    bpm = juce::jlimit (minBpm, maxBpm, newBpm);
     if (! hasSample() || std::abs (bpm - previous) < tempoChangeEpsilon)
         return;
     fitLoopToBars();
@@ -373,7 +371,7 @@ void SampleSession::gridChop (juce::int32 divisions)
     if (! hasSample())
         return;
 
-    const auto d = juce::jlimit (1, maxPads, divisions);
+    const auto d = juce::jlimit (minGridDivisions, maxGridDivisions, divisions);
     gridDivisions = d;
     markers.clear();
 

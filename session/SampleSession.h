@@ -2,10 +2,13 @@
 
 #include "SessionTypes.h"
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 #include <array>
 #include <memory>
 #include <vector>
+
+namespace juce { class AudioFormatManager; }
 
 namespace lorvex
 {
@@ -96,6 +99,23 @@ namespace lorvex
         void gridChop (juce::int32 divisions);
 
         //==============================================================================
+        // The session's part of the stored state, a "SESSION" tree.
+        //
+        // Writing reads the session and changes nothing. Restoring ignores a tree of any
+        // other type; otherwise it reopens the stored sample (or keeps its path as missing),
+        // takes the stored settings, markers (with new ids) and pads, each value made safe
+        // first, raises the revision and broadcasts. Message thread.
+        juce::ValueTree toValueTree() const;
+        void fromValueTree (const juce::ValueTree& tree, juce::AudioFormatManager& formats);
+
+        // Decodes the file at `path` and makes it the loaded sample: paths, buffer, rate,
+        // mono mix and peaks. Markers, pads, tempo and loop stay as they are (the caller
+        // fits or clamps them). A path that is empty, not absolute on this system (say a
+        // Windows path in a project from another computer), a folder, missing or not
+        // decodable returns false and changes nothing.
+        bool attachSampleFile (const juce::String& path, juce::AudioFormatManager& formats);
+
+        //==============================================================================
         // Building blocks shared by loading, restoring and chopping.
 
         bool hasSample() const noexcept;
@@ -120,6 +140,12 @@ namespace lorvex
         // Keeps a stored region inside the loaded sample: start to 0..n-1, end to start+1..n.
         void clampLoopToSample();
 
+        // Ranges the setters (and the restore) keep their values in.
+        static constexpr double minBpm = 30.0, maxBpm = 300.0;
+        static constexpr juce::int32 maxBarsSetting = 32;
+        static constexpr juce::int32 minGridDivisions = 1, maxGridDivisions = maxPads;
+        static constexpr juce::int32 minAutoMaxCount = 4, maxAutoMaxCount = maxPads;
+
         static constexpr int peakBlockSize = 128;
         static constexpr juce::int64 previewMarkerGap = 32;
 
@@ -128,4 +154,9 @@ namespace lorvex
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleSession)
     };
+
+    // Marker origins as stored: "grid", "auto", and "manual" for anything else; reading
+    // gives manual for every text but "grid" and "auto", the empty one included.
+    juce::String markerOriginName (MarkerOrigin origin);
+    MarkerOrigin parseMarkerOrigin (const juce::String& text);
 }

@@ -32,6 +32,20 @@ namespace lorvex
         bool operator== (const PadSettings&) const = default;
     };
 
+    // The ranges the pad editor offers for each field; a restored pad is clamped to them.
+    struct PadLimits
+    {
+        static constexpr juce::int32 minPitch = -24, maxPitch = 24;         // semitones
+        static constexpr juce::int32 minFine = -100, maxFine = 100;         // cents
+        static constexpr float minGain = -36.0f, maxGain = 12.0f;           // dB
+        static constexpr float minPan = -1.0f, maxPan = 1.0f;
+        static constexpr float minAttack = 0.0f, maxAttack = 500.0f;        // ms
+        static constexpr float minRelease = 3.0f, maxRelease = 3000.0f;     // ms
+        static constexpr float minTone = -1.0f, maxTone = 1.0f;
+        static constexpr juce::int32 maxMode = 3;                           // PadPlayMode::loop
+        static constexpr juce::int32 maxChoke = 4;                          // groups 1..4, 0 = none
+    };
+
     static_assert (sizeof (PadSettings) == 40, "PadSettings must stay ten 4-byte fields");
     static_assert (offsetof (PadSettings, mode) == 32 && offsetof (PadSettings, choke) == 36);
 

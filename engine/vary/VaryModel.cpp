@@ -1,5 +1,6 @@
 #include "engine/vary/VaryModel.h"
 #include "engine/vary/XorShift.h"
+#include "session/StoredValues.h"
 
 #include <cmath>
 
@@ -9,17 +10,6 @@ namespace tq::vary
     {
         const char* const varyType = "VARY";
         const char* const rateProperty = "tq_rate";
-
-        // A stored number as a double, or `fallback` when it is missing or not finite.
-        // Read through double so that huge or malformed values clamp instead of overflowing.
-        double readStoredNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
-        {
-            if (! tree.hasProperty (name))
-                return fallback;
-
-            const auto number = static_cast<double> (tree.getProperty (name));
-            return std::isfinite (number) ? number : fallback;
-        }
     }
 
     Model::Model()
@@ -195,8 +185,8 @@ namespace tq::vary
             auto range = 0.0f;
 
             if (vary.isValid() && ! isEmptySlot (i))
-                range = static_cast<float> (juce::jlimit (0.0, (double) maxRange,
-                                                          readStoredNumber (vary, juce::Identifier (slotIds[(size_t) i]), 0.0)));
+                range = static_cast<float> (lorvex::readStoredNumber (vary, juce::Identifier (slotIds[(size_t) i]),
+                                                                      0.0, 0.0, (double) maxRange));
 
             ranges[(size_t) i].store (range);
         }
@@ -204,8 +194,7 @@ namespace tq::vary
         auto rate = defaultRateIndex;
 
         if (vary.isValid())
-            rate = static_cast<int> (juce::jlimit (0.0, (double) maxRateIndex,
-                                                   readStoredNumber (vary, rateProperty, defaultRateIndex)));
+            rate = static_cast<int> (lorvex::readStoredNumber (vary, rateProperty, defaultRateIndex, 0.0, (double) maxRateIndex));
 
         rateIndex.store (rate);
         updateActiveCount();
