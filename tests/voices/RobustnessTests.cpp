@@ -27,6 +27,25 @@ TEST (CubicInterpolation, CatmullRomThroughTheSamples)
     EXPECT_EQ (lorvex::interpolateCubic (line, 4, std::numeric_limits<double>::quiet_NaN()), 2.0f);
 }
 
+TEST (CubicInterpolation, StereoReadMatchesTheSingleChannelRead)
+{
+    const auto noise = makeNoise (2, 50, 9);
+    const float* l = noise.getReadPointer (0);
+    const float* r = noise.getReadPointer (1);
+    juce::Random rng (3);
+    for (int i = 0; i < 500; ++i)
+    {
+        const double position = i < 8 ? (double) i * 0.37 + (i % 2 == 0 ? 0.0 : 47.0) : rng.nextDouble() * 50.0;
+        int idx;
+        float frac;
+        lorvex::splitPosition (position, 50, idx, frac);
+        float both[2];
+        lorvex::interpolateCubicStereo (l, r, 50, idx, frac, both);
+        EXPECT_NEAR (both[0], lorvex::interpolateCubic (l, 50, position), 1.0e-6f) << position;
+        EXPECT_NEAR (both[1], lorvex::interpolateCubic (r, 50, position), 1.0e-6f) << position;
+    }
+}
+
 TEST (VoiceRobustness, NoNonFiniteOutputForAnyStoredPadValue)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

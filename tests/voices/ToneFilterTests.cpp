@@ -75,3 +75,69 @@ TEST (ToneFilter, CutoffIsLimitedBelowNyquistAtLowOutputRates)
     EXPECT_LT (db, -30.0);
     EXPECT_LT (toneGainDb (-1.0f, 3000.0, 8000.0), -25.0);
 }
+
+TEST (ToneFilter, BlockProcessingMatchesTheStateVariableFilterSampleBySample)
+{
+    // The per-sample state-variable filter, as plainly as it can be written.
+    struct Reference
+    {
+        float a1, a2, a3, k;
+        bool highPass;
+        float ic1 = 0.0f, ic2 = 0.0f;
+        float operator() (float x)
+        {
+            const float t = x - ic2;
+            const float band = a1 * ic1 + a2 * t;
+            const float low = ic2 + a2 * ic1 + a3 * t;
+            ic1 = 2.0f * band - ic1;
+            ic2 = 2.0f * low - ic2;
+            return highPass ? x - k * band - low : low;
+        }
+    };
+
+    const auto input = makeNoise (2, 4000, 5);
+    for (double outputRate : { 48000.0, 8000.0 })
+    {
+        for (float tone : { -1.0f, -0.5f, -0.02f, 0.02f, 0.3f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "tone " << tone << " at " << outputRate);
+            lorvex::ToneFilter setUp;
+            setUp.setUp (tone, outputRate);
+            ASSERT_TRUE (setUp.filterOn);
+            for (int path = 0; path < 3; ++path)
+            {
+                auto filter = setUp;
+                Reference left { filter.a1, filter.a2, filter.a3, filter.k, filter.highPass };
+                Reference right = left;
+                std::vector<float> frames;
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    frames.push_back (input.getSample (0, i));
+                    frames.push_back (input.getSample (1, i));
+                }
+                // Uneven block lengths cover the single-sample tail of each block.
+                int done = 0, block = 1;
+                while (done < input.getNumSamples())
+                {
+                    const int length = juce::jmin (block, input.getNumSamples() - done);
+                    float* p = frames.data() + 2 * done;
+                    if (path == 0)
+                        filter.process (p, length);
+                    else if (path == 1)
+                        filter.processScalar (p, length);
+                    else
+                        filter.processSimd (p, length);
+                    done += length;
+                    block = block % 67 + 6;
+                }
+                float worst = 0.0f;
+                for (int i = 0; i < input.getNumSamples(); ++i)
+                {
+                    worst = juce::jmax (worst, std::abs (frames[(size_t) (2 * i)] - left (input.getSample (0, i))));
+                    worst = juce::jmax (worst, std::abs (frames[(size_t) (2 * i + 1)] - right (input.getSample (1, i))));
+                }
+                EXPECT_LT (worst, 1.0e-5f) << "path " << path;
+            }
+        }
+    }
+}
