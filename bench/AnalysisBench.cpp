@@ -2,6 +2,7 @@
 // the tempo search.
 #include <session/AudioLoading.h>
 #include <session/SpectralFeatures.h>
+#include <session/TempoAnalysis.h>
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
@@ -82,8 +83,24 @@ namespace
         state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
                                                            benchmark::Counter::kIsRate);
     }
+
+    // The tempo search and the downbeat search on features computed beforehand.
+    void tempoAndDownbeat (benchmark::State& state)
+    {
+        const auto audio = makeLoop ((double) state.range (0));
+        const auto mono = mixToMono (audio, audio.getNumSamples());
+        const auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
+        for (auto _ : state)
+        {
+            auto tempo = estimateTempo (f, TempoSearch {});
+            auto downbeat = findFirstOnset (mono.data(), (int) mono.size(), f);
+            benchmark::DoNotOptimize (tempo);
+            benchmark::DoNotOptimize (downbeat);
+        }
+    }
 }
 
 BENCHMARK (decodeAndFeatures)->Arg (180)->Unit (benchmark::kMillisecond);
 BENCHMARK (features)->Arg (30)->Arg (180)->Unit (benchmark::kMillisecond);
+BENCHMARK (tempoAndDownbeat)->Arg (30)->Arg (180)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();
