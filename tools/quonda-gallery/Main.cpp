@@ -26,6 +26,7 @@ int main (int argc, char** argv)
     gallery::addKnobSheets (sheets);
     gallery::addControlSheets (sheets);
     gallery::addIconAndHelpSheets (sheets);
+    gallery::addBoundControlSheets (sheets);
 
     for (const auto& sheet : sheets)
     {

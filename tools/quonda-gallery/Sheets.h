@@ -19,4 +19,5 @@ namespace gallery
     void addKnobSheets (std::vector<Sheet>& sheets);
     void addControlSheets (std::vector<Sheet>& sheets);
     void addIconAndHelpSheets (std::vector<Sheet>& sheets);
+    void addBoundControlSheets (std::vector<Sheet>& sheets);
 }
