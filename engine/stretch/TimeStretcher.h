@@ -49,6 +49,8 @@ public:
 
     bool isConfigured() const noexcept { return channels > 0; }
 
+    // The operations below do nothing on a stretcher that is not configured.
+
     void process (const float* const* inputs, int inputStart, int inputCount,
                   float* const* outputs, int outputStart, int outputCount);
 

@@ -9,9 +9,12 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocations = 0;
+thread_local std::size_t failFrom = 0; // 0: never fail
 
 void* allocate (std::size_t size)
 {
+    if (failFrom != 0 && size >= failFrom)
+        throw std::bad_alloc();
     if (counting)
         ++allocations;
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -21,6 +24,8 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::align_val_t alignment)
 {
+    if (failFrom != 0 && size >= failFrom)
+        throw std::bad_alloc();
     if (counting)
         ++allocations;
     const auto a = static_cast<std::size_t> (alignment);
@@ -62,4 +67,10 @@ ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations), w
 ScopedAllocationCounter::~ScopedAllocationCounter() { counting = wasCounting; }
 
 std::size_t ScopedAllocationCounter::count() const { return allocations - startCount; }
+}
+
+namespace stretchtest
+{
+ScopedAllocationFailure::ScopedAllocationFailure (std::size_t minBytes) : previous (failFrom) { failFrom = minBytes; }
+ScopedAllocationFailure::~ScopedAllocationFailure() { failFrom = previous; }
 }
