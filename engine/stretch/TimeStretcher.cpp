@@ -7,6 +7,13 @@
 #include <new>
 #include <numbers>
 
+// The per-band helpers run several times per band and block; they must not be calls.
+#if defined(_MSC_VER)
+ #define QUONDA_STRETCH_INLINE __forceinline
+#else
+ #define QUONDA_STRETCH_INLINE inline __attribute__ ((always_inline))
+#endif
+
 namespace lorvex
 {
 using namespace complexmath;
@@ -18,6 +25,34 @@ namespace
     constexpr auto blockPending = std::numeric_limits<uint64_t>::max();
     // Everything a configuration allocates must stay below this.
     constexpr double maxStateBytes = 1024.0 * 1024.0 * 1024.0;
+}
+
+// Where a fractional bin falls: the band at or below it and the fraction towards the
+// next. Bands outside 0..bands-1 count as zero; a bin below -1, at or above the top band
+// or not finite reaches no band at all (low = -2).
+QUONDA_STRETCH_INLINE TimeStretcher::BinPoint TimeStretcher::locate (float bin) const noexcept
+{
+    if (! (bin >= -1.0f && bin < (float) bands))
+        return { -2, 0.0f };
+    auto low = (int) bin;
+    if ((float) low > bin)
+        --low;
+    return { low, bin - (float) low };
+}
+
+template <std::complex<float> TimeStretcher::Band::*member>
+QUONDA_STRETCH_INLINE std::complex<float> TimeStretcher::interpolate (const Band* row, BinPoint p) const noexcept
+{
+    const Complex low = p.low >= 0 ? row[p.low].*member : Complex {};
+    const Complex high = p.low + 1 >= 0 && p.low + 1 < bands ? row[p.low + 1].*member : Complex {};
+    return { low.real() + (high.real() - low.real()) * p.fraction, low.imag() + (high.imag() - low.imag()) * p.fraction };
+}
+
+QUONDA_STRETCH_INLINE float TimeStretcher::interpolateEnergy (const Band* row, BinPoint p) const noexcept
+{
+    const float low = p.low >= 0 ? row[p.low].inputEnergy : 0.0f;
+    const float high = p.low + 1 >= 0 && p.low + 1 < bands ? row[p.low + 1].inputEnergy : 0.0f;
+    return low + (high - low) * p.fraction;
 }
 
 TimeStretcher::TimeStretcher() = default;
@@ -91,6 +126,9 @@ bool TimeStretcher::setBlockSizes (int channelCount, int blockSamples, int inter
         fractionRotation.resize ((size_t) fractionSteps + 1);
         for (int m = 0; m <= fractionSteps; ++m)
             fractionRotation[(size_t) m] = (Complex) std::polar (1.0, 2.0 * std::numbers::pi * intervalSamples * ((double) m / fractionSteps) / n);
+
+        mapPoints.assign ((size_t) bandCount, BinPoint {});
+        mapRotations.assign ((size_t) bandCount, Complex {});
 
         primeScratch.assign ((size_t) channelCount, std::vector<float> ((size_t) stft.outputLatency(), 0.0f));
         primePointers.resize ((size_t) channelCount);
@@ -436,22 +474,22 @@ void TimeStretcher::rotateToCurrentTime()
     }
 }
 
-TimeStretcher::Complex TimeStretcher::rotationAt (float bin) const noexcept
+QUONDA_STRETCH_INLINE TimeStretcher::Complex TimeStretcher::rotationAt (float bin, BinPoint p) const noexcept
 {
-    const float floorBin = std::floor (bin);
-    if (! (floorBin >= 0.0f && floorBin < (float) bands))
+    if (p.low < 0)
     {
-        // Outside the spectrum (only the band below 0 or above the top reaches here):
-        // straight from the angle.
+        // Below band 0 (or reaching no band, where the value is zero anyway): from the angle.
+        if (p.low < -1)
+            return { 1.0f, 0.0f };
         const double angle = std::numbers::pi * stft.getInterval() * (2.0 * (double) bin + 1.0) / stft.getFftSize();
-        return std::isfinite (angle) ? (Complex) std::polar (1.0, std::fmod (angle, 2.0 * std::numbers::pi)) : Complex { 1.0f, 0.0f };
+        return (Complex) std::polar (1.0, angle);
     }
-    const float position = (bin - floorBin) * (float) fractionSteps;
+    const float position = p.fraction * (float) fractionSteps;
     const auto step = std::min ((int) position, fractionSteps - 1);
     const float f = position - (float) step;
     const Complex a = fractionRotation[(size_t) step], b = fractionRotation[(size_t) step + 1];
     const Complex fraction { a.real() + (b.real() - a.real()) * f, a.imag() + (b.imag() - a.imag()) * f };
-    return mul (rotation[(size_t) floorBin], fraction);
+    return mul (rotation[(size_t) p.low], fraction);
 }
 
 void TimeStretcher::findPeaks()
@@ -541,33 +579,7 @@ void TimeStretcher::buildOutputMap()
         outputMap[(size_t) k] = { (float) k + last.input - last.output, 1.0f };
 }
 
-template <std::complex<float> TimeStretcher::Band::*member>
-std::complex<float> TimeStretcher::interpolate (const Band* row, float bin) const noexcept
-{
-    const float floorBin = std::floor (bin);
-    const float f = bin - floorBin;
-    // Bands outside the spectrum count as zero.
-    if (! (floorBin >= -1.0f && floorBin < (float) bands))
-        return {};
-    const int j = (int) floorBin;
-    const Complex low = j >= 0 ? row[j].*member : Complex {};
-    const Complex high = j + 1 < bands ? row[j + 1].*member : Complex {};
-    return { low.real() + (high.real() - low.real()) * f, low.imag() + (high.imag() - low.imag()) * f };
-}
-
-float TimeStretcher::interpolateEnergy (const Band* row, float bin) const noexcept
-{
-    const float floorBin = std::floor (bin);
-    const float f = bin - floorBin;
-    if (! (floorBin >= -1.0f && floorBin < (float) bands))
-        return 0.0f;
-    const int j = (int) floorBin;
-    const float low = j >= 0 ? row[j].inputEnergy : 0.0f;
-    const float high = j + 1 < bands ? row[j + 1].inputEnergy : 0.0f;
-    return low + (high - low) * f;
-}
-
-TimeStretcher::Complex TimeStretcher::makeOutput (const Prediction& p, Complex phase) const noexcept
+QUONDA_STRETCH_INLINE TimeStretcher::Complex TimeStretcher::makeOutput (const Prediction& p, Complex phase) const noexcept
 {
     float phaseNorm = norm (phase);
     if (phaseNorm <= noiseFloor)
@@ -581,25 +593,35 @@ TimeStretcher::Complex TimeStretcher::makeOutput (const Prediction& p, Complex p
 
 void TimeStretcher::predictHorizontally()
 {
+    // Where each output band reads the input, and (for a new spectrum) the rotation of
+    // the previous input there: the same for every channel.
+    for (int k = 0; k < bands; ++k)
+    {
+        const float bin = outputMap[(size_t) k].inputBin;
+        mapPoints[(size_t) k] = locate (bin);
+        if (newSpectrum)
+            mapRotations[(size_t) k] = rotationAt (bin, mapPoints[(size_t) k]);
+    }
+
     for (int c = 0; c < channels; ++c)
     {
         Band* row = bandsOf (c);
         Prediction* pred = predictionsOf (c);
         for (int k = 0; k < bands; ++k)
         {
-            const MapPoint point = outputMap[(size_t) k];
+            const BinPoint at = mapPoints[(size_t) k];
             const float previousEnergy = pred[k].energy;
-            const float newEnergy = std::max (point.freqGrad, 0.0f) * interpolateEnergy (row, point.inputBin);
+            const float newEnergy = std::max (outputMap[(size_t) k].freqGrad, 0.0f) * interpolateEnergy (row, at);
             pred[k].energy = newEnergy;
-            pred[k].input = interpolate<&Band::input> (row, point.inputBin);
+            pred[k].input = interpolate<&Band::input> (row, at);
             // The previous input is interpolated as analysed and then rotated to the current
             // time at the fractional bin: rotating the bands first and interpolating
             // between them mixes phases one interval of band spacing apart (1.35 rad at
             // the usual layout), which bends the measured advance of a partial whose
             // neighbouring bands differ in level and detunes transposed partials.
-            Complex prevIn = interpolate<&Band::prevInput> (row, point.inputBin);
+            Complex prevIn = interpolate<&Band::prevInput> (row, at);
             if (newSpectrum)
-                prevIn = mul (prevIn, rotationAt (point.inputBin));
+                prevIn = mul (prevIn, mapRotations[(size_t) k]);
             // The phase the input advanced by, applied to the previous output.
             const Complex twist = mulConj (pred[k].input, prevIn);
             const float scale = 1.0f / (noiseFloor + std::max (previousEnergy, newEnergy));
@@ -634,11 +656,11 @@ void TimeStretcher::predictVertically()
         {
             const float step = randomStep ? drawUniform (4.0f - t, t) : t;
             const float bin = outputMap[(size_t) k].inputBin;
-            const Complex down = interpolate<&Band::input> (row, bin - step);
+            const Complex down = interpolate<&Band::input> (row, locate (bin - step));
             phase += mul (row[k - 1].output, mulConj (pred[k].input, down));
             if (k >= longStep)
             {
-                const Complex longDown = interpolate<&Band::input> (row, bin - (float) longStep * step);
+                const Complex longDown = interpolate<&Band::input> (row, locate (bin - (float) longStep * step));
                 phase += mul (row[k - longStep].output, mulConj (pred[k].input, longDown));
             }
         }
@@ -646,12 +668,12 @@ void TimeStretcher::predictVertically()
         {
             const float step = randomStep ? drawUniform (4.0f - t, t) : t;
             const float bin = outputMap[(size_t) k + 1].inputBin;
-            const Complex up = interpolate<&Band::input> (row, bin - step);
+            const Complex up = interpolate<&Band::input> (row, locate (bin - step));
             phase += mulConj (row[k + 1].output, mulConj (pred[k + 1].input, up));
             if (k < bands - longStep)
             {
                 const float longBin = outputMap[(size_t) (k + longStep)].inputBin;
-                const Complex longUp = interpolate<&Band::input> (row, longBin - (float) longStep * step);
+                const Complex longUp = interpolate<&Band::input> (row, locate (longBin - (float) longStep * step));
                 phase += mulConj (row[k + longStep].output, mulConj (pred[k + longStep].input, longUp));
             }
         }

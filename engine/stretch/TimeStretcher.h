@@ -137,12 +137,18 @@ private:
 
     Band* bandsOf (int channel) noexcept { return bandData.data() + (size_t) channel * (size_t) bands; }
     Prediction* predictionsOf (int channel) noexcept { return predictions.data() + (size_t) channel * (size_t) bands; }
+    struct BinPoint
+    {
+        int low = -2;
+        float fraction = 0.0f;
+    };
+    BinPoint locate (float bin) const noexcept;
     template <Complex Band::*member>
-    Complex interpolate (const Band* row, float bin) const noexcept;
-    float interpolateEnergy (const Band* row, float bin) const noexcept;
+    Complex interpolate (const Band* row, BinPoint p) const noexcept;
+    float interpolateEnergy (const Band* row, BinPoint p) const noexcept;
     Complex makeOutput (const Prediction& p, Complex phase) const noexcept;
     /** e^(i 2 pi I (bin + 0.5) / N): one interval's phase advance at a fractional bin. */
-    Complex rotationAt (float bin) const noexcept;
+    Complex rotationAt (float bin, BinPoint p) const noexcept;
 
     uint64_t samplesSinceBlock = std::numeric_limits<uint64_t>::max();
     bool newSpectrum = false;
@@ -171,6 +177,8 @@ private:
     static constexpr int fractionSteps = 1024;
     std::vector<Complex> rotation;            // e^(i 2 pi I (k + 0.5) / N) per band
     std::vector<Complex> fractionRotation;    // e^(i 2 pi I f / N) for f = m / fractionSteps
+    std::vector<BinPoint> mapPoints;          // per output band, where it reads the input
+    std::vector<Complex> mapRotations;        // per output band, the previous input's rotation there
     std::vector<std::vector<float>> primeScratch;  // outputLatency samples per channel
     std::vector<float*> primePointers;
     std::function<bool()> stopCheck;
