@@ -9,9 +9,9 @@ namespace lorvex
     // Per sample, with integrator states ic1eq and ic2eq of the channel:
     //   t = x - ic2eq, band = a1 ic1eq + a2 t, low = ic2eq + a2 ic1eq + a3 t,
     //   ic1eq = 2 band - ic1eq, ic2eq = 2 low - ic2eq, out = x - k band - low or low.
-    // The coefficients below are that arithmetic multiplied out into a state update and an
-    // output mix, and the update is also taken two samples at a time, so that the recursion
-    // through the integrators is short and the output needs no branch.
+    // The coefficients below are that arithmetic multiplied out into a linear state update and
+    // an output mix. The SSE2 path also takes the update four samples at a time, so that the
+    // recursion through the integrators is short and the output needs no branch.
     struct ToneFilter
     {
         bool filterOn = false;      // |tone| above 0.01
@@ -39,11 +39,9 @@ namespace lorvex
         {
             float m11 = 0.0f, m12 = 0.0f, m21 = 0.0f, m22 = 0.0f;
         };
-        Matrix step;                        // ic' = step ic + (b1, b2) x
-        Matrix twoSteps;                    // step squared
-        float b1 = 0.0f, b2 = 0.0f;         // input into the integrators
-        float bb1 = 0.0f, bb2 = 0.0f;       // step (b1, b2): the first input two samples on
+        Matrix step;                            // (ic1, ic2)' = step (ic1, ic2) + input[0] x
+        Matrix fourSteps;                       // step to the fourth power
+        float input1[4] {}, input2[4] {};       // step^n (b1, b2): input n samples back
         float yx = 0.0f, y1 = 0.0f, y2 = 0.0f;  // out = yx x + y1 ic1eq + y2 ic2eq
-
     };
 }

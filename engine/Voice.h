@@ -30,6 +30,16 @@ namespace lorvex
         float fadeStep = 0.0f;                  // subtracted per output sample; 0 = not fading
         juce::uint64 stamp = 0;                 // start order, for stealing
         ToneFilter filter;
+        // The envelope has reached its sustain level (1) and holds it until released, so a
+        // block need not step it sample by sample.
+        bool sustaining = false;
+
+        // Starts the envelope's release from its current level.
+        void release() noexcept
+        {
+            sustaining = false;
+            envelope.noteOff();
+        }
 
         // Ends the voice and drops its buffer reference (never the last one: the processor's
         // keep-alive list holds every buffer a voice can reach).

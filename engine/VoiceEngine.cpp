@@ -1,5 +1,6 @@
 #include "engine/VoiceEngine.h"
 #include "engine/CubicInterpolation.h"
+#include <algorithm>
 #include <cmath>
 
 namespace lorvex
@@ -10,6 +11,7 @@ namespace
     constexpr double endFadeSeconds = 0.002;
     constexpr float minimumAttackSeconds = 0.0005f;
     constexpr float minimumReleaseSeconds = 0.003f;
+    constexpr float sustainLevel = 1.0f;
 
     float fadeStepFor (double rate) noexcept
     {
@@ -80,7 +82,7 @@ void VoiceEngine::servePreviewRequest (const PlaybackSnapshot* snapshot, const R
     }
     else if (request == 2 && preview.active)
     {
-        preview.envelope.noteOff();
+        preview.release();
     }
 }
 
@@ -131,7 +133,7 @@ void VoiceEngine::noteOff (juce::int32 note) noexcept
             continue;
         v.held = false;
         if (v.mode == PadPlayMode::gate || v.mode == PadPlayMode::loop)
-            v.envelope.noteOff();
+            v.release();
     }
 }
 
@@ -221,10 +223,11 @@ void VoiceEngine::startVoice (Voice& voice, juce::int32 pad, const PadSettings& 
     voice.envelope.setSampleRate (render.sampleRate);
     voice.envelope.setParameters ({ juce::jmax (settings.attack * 0.001f, minimumAttackSeconds),
                                     0.0f,
-                                    1.0f,
+                                    sustainLevel,
                                     juce::jmax (settings.release * 0.001f, minimumReleaseSeconds) });
     voice.envelope.reset();
     voice.envelope.noteOn();
+    voice.sustaining = false;
 
     float g = settings.gain > -100.0f ? std::pow (10.0f, 0.05f * settings.gain) : 0.0f;
     g *= 0.3f + 0.7f * velocity;
@@ -297,6 +300,7 @@ void VoiceEngine::renderSamples (Voice& v, juce::AudioBuffer<float>& output, int
     double position = v.position;
     float fadeGain = v.fadeGain;
     juce::ADSR envelope = v.envelope;
+    bool sustaining = v.sustaining;
     bool ended = false;
 
     float env[chunkSize];
@@ -308,29 +312,38 @@ void VoiceEngine::renderSamples (Voice& v, juce::AudioBuffer<float>& output, int
 
         // Envelope and choke fade. A fade that reaches 0 or an envelope that finishes its
         // release ends the voice after that sample.
-        for (int j = 0; j < length; ++j)
+        if (sustaining && fadeStep == 0.0f)
         {
-            env[j] = envelope.getNextSample() * fadeGain;
-            if (fadeStep > 0.0f)
+            std::fill (env, env + length, fadeGain);
+        }
+        else
+        {
+            for (int j = 0; j < length; ++j)
             {
-                fadeGain -= fadeStep;
-                if (fadeGain <= 0.0f)
+                const float level = envelope.getNextSample();
+                sustaining = level == sustainLevel;
+                env[j] = level * fadeGain;
+                if (fadeStep > 0.0f)
+                {
+                    fadeGain -= fadeStep;
+                    if (fadeGain <= 0.0f)
+                        ended = true;
+                }
+                if (ended || ! envelope.isActive())
+                {
                     ended = true;
-            }
-            if (ended || ! envelope.isActive())
-            {
-                ended = true;
-                length = j + 1;
-                break;
+                    length = j + 1;
+                    break;
+                }
             }
         }
 
         // The read through the buffer, with the end fade and the range end or loop wrap.
         for (int j = 0; j < length; ++j)
         {
-            int idx;
-            float frac;
-            splitPosition (position, n, idx, frac);
+            // The range keeps the position within [0, n]; the read clamps its neighbours.
+            const int idx = (int) position;
+            const float frac = (float) (position - (double) idx);
             interpolateCubicStereo (left, right, n, idx, frac, frames + 2 * j);
 
             if constexpr (! looped)
@@ -390,6 +403,7 @@ void VoiceEngine::renderSamples (Voice& v, juce::AudioBuffer<float>& output, int
     }
 
     v.envelope = envelope;
+    v.sustaining = sustaining;
     v.position = position;
     v.fadeGain = fadeGain;
     if (ended)
