@@ -1,4 +1,5 @@
 #include "engine/PlaybackSnapshot.h"
+#include "session/SampleSession.h"
 #include <cmath>
 
 namespace lorvex
@@ -59,5 +60,23 @@ std::shared_ptr<PlaybackSnapshot> buildPlaybackSnapshot (const SnapshotInputs& i
         snapshot->pads[i] = clampForPlayback (in.pads[i]);
 
     return snapshot;
+}
+
+std::shared_ptr<PlaybackSnapshot> buildPlaybackSnapshot (const SampleSession& session, SharedAudioBuffer region,
+                                                         const RenderMap* renders, double renderRatio, bool vinyl)
+{
+    const auto chops = session.getChops();
+    SnapshotInputs in;
+    in.region = std::move (region);
+    in.renders = renders;
+    in.renderRatio = renderRatio;
+    in.vinyl = vinyl;
+    in.sampleRate = session.sampleRate;
+    in.bpm = session.bpm;
+    in.loopStart = session.loopStart;
+    in.loopEnd = session.loopEnd;
+    in.chops = chops;
+    in.pads = session.pads;
+    return buildPlaybackSnapshot (in);
 }
 }

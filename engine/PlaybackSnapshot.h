@@ -10,6 +10,8 @@
 
 namespace lorvex
 {
+    class SampleSession;
+
     using SharedAudioBuffer = std::shared_ptr<juce::AudioBuffer<float>>;
 
     // Rendered copies of the loop region by pitch key (cents), as the processor caches them.
@@ -56,6 +58,14 @@ namespace lorvex
     // Builds a new snapshot; it copies tables and shared references, never audio.
     // Message thread: the result is meant to be published and never changed again.
     std::shared_ptr<PlaybackSnapshot> buildPlaybackSnapshot (const SnapshotInputs& inputs);
+
+    // The same from a session: its rate, tempo, loop region, slices and pads, with the
+    // processor's region copy and render state. Message thread (the session's thread).
+    std::shared_ptr<PlaybackSnapshot> buildPlaybackSnapshot (const SampleSession& session,
+                                                             SharedAudioBuffer region,
+                                                             const RenderMap* renders,
+                                                             double renderRatio,
+                                                             bool vinyl);
 
     // The pad values the voices play with: every field limited to the range the pad editor
     // offers, a non-finite value replaced by the field's default. The session keeps its own.

@@ -1,4 +1,5 @@
 #include "VoiceRig.h"
+#include "session/SampleSession.h"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
@@ -140,4 +141,39 @@ TEST (PlaybackSnapshot, PadValuesAreClampedToTheEditorRangesAndNonFiniteBecomeDe
         c.check (s->pads[5]);
         EXPECT_EQ (std::memcmp (&session[5], &stored, sizeof stored), 0) << "the session keeps its own values";
     }
+}
+
+TEST (PlaybackSnapshot, BuiltFromASessionCarriesItsSlicesAndPads)
+{
+    lorvex::SampleSession session;
+    session.buffer = share (makeNoise (2, 48000));
+    session.sampleRate = 48000.0;
+    session.bpm = 120.0;
+    session.loopStart = 6000;
+    session.loopEnd = 42000;
+    session.markers = { { 1, 6000, 1.0f, true, lorvex::MarkerOrigin::grid },
+                        { 2, 9000, 0.4f, false, lorvex::MarkerOrigin::autoDetected },
+                        { 3, 12000, 1.0f, true, lorvex::MarkerOrigin::manual },
+                        { 4, 30000, 1.0f, true, lorvex::MarkerOrigin::manual } };
+    session.pads[1].gain = 50.0f;
+    session.pads[2].mode = PadPlayMode::end;
+
+    auto region = share (makeNoise (2, 36000));
+    lorvex::RenderMap renders { { 0, share (makeNoise (2, 36000)) } };
+    const auto s = lorvex::buildPlaybackSnapshot (session, region, &renders, 1.0, false);
+
+    EXPECT_EQ (s->region, region);
+    EXPECT_EQ (s->variants.size(), 1u);
+    EXPECT_EQ (s->sampleRate, 48000.0);
+    EXPECT_EQ (s->bpm, 120.0);
+    EXPECT_EQ (s->regionLength, 36000);
+    ASSERT_EQ (s->chopCount, 3);
+    EXPECT_EQ (s->chops[0], (lorvex::Chop { 0, 6000 }));
+    EXPECT_EQ (s->chops[1], (lorvex::Chop { 6000, 24000 }));
+    EXPECT_EQ (s->chops[2], (lorvex::Chop { 24000, 36000 }));
+    EXPECT_EQ (s->pads[1].gain, 12.0f);
+    EXPECT_EQ (session.pads[1].gain, 50.0f);
+    EXPECT_EQ (s->pads[2].mode, PadPlayMode::end);
+
+    EXPECT_TRUE (lorvex::buildPlaybackSnapshot (session, region, &renders, 1.0, true)->variants.empty());
 }
