@@ -11,8 +11,9 @@ namespace statetest
     struct ScratchDir
     {
         ScratchDir()
+            // A unique name: ctest runs the cases of this suite in parallel processes.
             : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("quonda-state", "", false))
+                       .getChildFile ("quonda-state-" + juce::Uuid().toString()))
         {
             dir.createDirectory();
         }
