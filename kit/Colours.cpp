@@ -1,6 +1,7 @@
 #include "kit/Colours.h"
 
 #include <array>
+#include <cmath>
 
 namespace tq
 {
@@ -29,5 +30,16 @@ namespace tq
     juce::Colour alphaTimes (juce::Colour c, float factor)
     {
         return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) c.getAlpha() * factor)));
+    }
+
+    float perceivedBrightness (juce::Colour c)
+    {
+        const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
+        return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
+    }
+
+    juce::Colour readableTextOn (juce::Colour face)
+    {
+        return perceivedBrightness (face) > 0.55f ? juce::Colour (0xff111215) : colours::ink;
     }
 }

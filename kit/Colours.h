@@ -33,4 +33,10 @@ namespace tq
     juce::Colour darkened (juce::Colour c, float k);
     // The alpha byte multiplied by factor, rounded and capped at 255.
     juce::Colour alphaTimes (juce::Colour c, float factor);
+
+    // sqrt (0.241 r² + 0.691 g² + 0.068 b²) of the channels as 0..1.
+    float perceivedBrightness (juce::Colour c);
+    // Text that reads on a coloured face: near-black 0xff111215 on a face brighter than
+    // 0.55, else ink.
+    juce::Colour readableTextOn (juce::Colour face);
 }

@@ -59,12 +59,6 @@ namespace tq
             g.setGradientFill (juce::ColourGradient (top, 0.0f, y1, bottom, 0.0f, y2, false));
             return true;
         }
-
-        float perceivedBrightness (juce::Colour c)
-        {
-            const float r = c.getFloatRed(), g = c.getFloatGreen(), b = c.getFloatBlue();
-            return std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-        }
     }
 
     void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
@@ -231,7 +225,7 @@ namespace tq
         else if (! toggled && button.isColourSpecified (juce::TextButton::textColourOffId))
             colour = button.findColour (juce::TextButton::textColourOffId);
         else if (toggled && button.isColourSpecified (juce::TextButton::buttonOnColourId))
-            colour = perceivedBrightness (button.findColour (juce::TextButton::buttonOnColourId)) > 0.55f ? juce::Colour (0xff111215) : colours::ink;
+            colour = readableTextOn (button.findColour (juce::TextButton::buttonOnColourId));
         else
             colour = onDark || ! toggled ? colours::ink : juce::Colour (0xff1c130c);
 

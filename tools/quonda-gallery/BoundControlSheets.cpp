@@ -8,7 +8,9 @@
 #include "kit/KnobWithLabel.h"
 #include "kit/LookAndFeel.h"
 #include "kit/Panels.h"
+#include "kit/SourceBar.h"
 #include "kit/VaryBinding.h"
+#include "tests/fixtures/InstrumentLayout.h"
 #include "tests/fixtures/TestProcessor.h"
 
 namespace gallery
@@ -36,6 +38,28 @@ namespace gallery
             tq::ChoiceButtons choke { { "0", "1", "2", "3", "4" }, false };
             tq::ChoiceButtons toggles { { "Low", "Mid", "High" }, true };
             tq::ChoiceButtons disabledRow { { "Gate", "Next", "End", "Loop" }, false };
+
+            // The instrument's strip, once with a loaded file and once under a file drag, and
+            // a strip of the other item kinds.
+            tq::SourceBar source { fixtures::instrumentSourceItems() };
+            tq::SourceBar dragged { fixtures::instrumentSourceItems() };
+            tq::SourceBar kinds { otherKinds() };
+
+            static std::vector<tq::layout::SourceItem> otherKinds()
+            {
+                namespace K = tq::layout::ControlKind;
+                return {
+                    { "slot", "Kick", K::tagLabel, 48.0f, 0, {}, 0 },
+                    { "rnd", "dice", K::iconButton, 24.0f, 0, {}, -1 },
+                    { "open", "folder", K::iconButton, 24.0f, 0, {}, -1 },
+                    { "file", "kick-loop.wav", K::valueArea, 0.0f, 0, {}, -1 },
+                    { "bars", "Bars", K::comboBox, 80.0f, 0, { "1", "2", "4", "8" }, -1 },
+                    { "gap", {}, K::spacer, 8.0f, 0, {}, -1 },
+                    { "grid", {}, K::choiceButtons, 120.0f, 0, { "8", "16", "32" }, -1 },
+                    { "bands", {}, K::toggleChoiceButtons, 120.0f, 0, { "Lo", "Mid", "Hi" }, -1 },
+                    { "x", "close", K::iconButton, 24.0f, 0, {}, -1 },
+                };
+            }
 
             BoundPanel()
             {
@@ -76,7 +100,8 @@ namespace gallery
                 disabledRow.setEnabled (false);
 
                 for (juce::Component* c : std::initializer_list<juce::Component*> { &pitch, &fine, &gain, &varying, &small, &compact, &disabled,
-                                                                                    &mode, &choke, &toggles, &disabledRow })
+                                                                                    &mode, &choke, &toggles, &disabledRow,
+                                                                                    &source, &dragged, &kinds })
                     addAndMakeVisible (c);
 
                 int x = 20;
@@ -97,7 +122,16 @@ namespace gallery
                 choke.setBounds (180, 186, 200, 24);
                 toggles.setBounds (400, 186, 168, 24);
                 disabledRow.setBounds (588, 186, 220, 24);
-                setSize (840, 230);
+                source.setItemText ("file", "drum-loop-94.wav    94.0 BPM    4 bars");
+                dragged.fileDragEnter ({ "/tmp/loop.wav" }, 300, 20);
+                if (auto* bars = dynamic_cast<juce::ComboBox*> (kinds.findControl ("bars")))
+                    bars->setSelectedId (3, juce::dontSendNotification);
+                if (auto* bands = dynamic_cast<tq::ChoiceButtons*> (kinds.findControl ("bands")))
+                    bands->getButton (1).setToggleState (true, juce::dontSendNotification);
+                source.setBounds (14, 258, 872, 40);
+                dragged.setBounds (14, 306, 872, 40);
+                kinds.setBounds (14, 354, 872, 40);
+                setSize (900, 410);
             }
 
             ~BoundPanel() override { setLookAndFeel (nullptr); }
@@ -111,8 +145,12 @@ namespace gallery
             void paint (juce::Graphics& g) override
             {
                 g.fillAll (tq::colours::background);
-                tq::drawWell (g, { 10, 8, 820, 142 }, "Knobs: pitch, fine (vary 0), disabled, gain, vary badge, small, compact", 1.0f);
-                tq::drawWell (g, { 10, 158, 820, 62 }, "Choice rows: mode attached, choke, toggles, disabled", 1.0f);
+                tq::drawWell (g, { 10, 8, 880, 142 }, "Knobs: pitch, fine (vary 0), disabled, gain, vary badge, small, compact", 1.0f);
+                tq::drawWell (g, { 10, 158, 880, 62 }, "Choice rows: mode attached, choke, toggles, disabled", 1.0f);
+                g.setColour (tq::colours::muted);
+                g.setFont (tq::bodyFont (11.0f));
+                g.drawText ("Source bars: the instrument's strip at 872 x 40, the same under a file drag, other item kinds",
+                            juce::Rectangle<float> (14, 234, 872, 16), juce::Justification::centredLeft);
             }
         };
 
@@ -125,6 +163,6 @@ namespace gallery
 
     void addBoundControlSheets (std::vector<Sheet>& sheets)
     {
-        sheets.push_back ({ "bound-controls", 840, 230, paintBoundPanel });
+        sheets.push_back ({ "bound-controls", 900, 410, paintBoundPanel });
     }
 }
