@@ -13,6 +13,33 @@ namespace tq
         return { text, {} };
     }
 
+    ValueTextLine::ValueTextLine (const juce::String& text, const juce::Font& number, const juce::Font& unit, float gapWhenUnit)
+        : parts (splitValueText (text)), numberFont (number), unitFont (unit)
+    {
+        numberWidth = numberFont.getStringWidthFloat (parts.number);
+        if (parts.unit.isNotEmpty())
+        {
+            unitWidth = unitFont.getStringWidthFloat (parts.unit);
+            gap = gapWhenUnit;
+        }
+    }
+
+    void ValueTextLine::draw (juce::Graphics& g, float x, float y, float h, juce::Colour numberColour, juce::Colour unitColour) const
+    {
+        g.setColour (numberColour);
+        g.setFont (numberFont);
+        g.drawText (parts.number, juce::Rectangle<float> (x, y, numberWidth + 1.0f, h), juce::Justification::centredLeft, false);
+
+        if (parts.unit.isNotEmpty())
+        {
+            g.setColour (unitColour);
+            g.setFont (unitFont);
+            const float unitY = y + (numberFont.getAscent() - unitFont.getAscent()) / 2.0f;
+            g.drawText (parts.unit, juce::Rectangle<float> (x + numberWidth + gap, unitY, unitWidth + 1.0f, h),
+                        juce::Justification::centredLeft, false);
+        }
+    }
+
     void drawKnobValueText (juce::Graphics& g, juce::Rectangle<float> area, float scale,
                             juce::Slider& slider, const juce::String& text)
     {
@@ -22,14 +49,10 @@ namespace tq
         const bool highlighted = enabled && (active || slider.isMouseOverOrDragging());
         const bool atBottom = slider.valueToProportionOfLength (slider.getValue()) < 0.002;
 
-        const auto parts = splitValueText (text);
         const float m = juce::jmax (11.0f * s, 10.0f);
-        const auto numberFont = monoFont (m, true);
-        const auto unitFont = makeFont (bodyTypeface(), juce::jmax (10.5f * s, 10.0f));
-        const float numberWidth = numberFont.getStringWidthFloat (parts.number);
-        const float unitWidth = parts.unit.isNotEmpty() ? unitFont.getStringWidthFloat (parts.unit) : 0.0f;
-        const float gap = parts.unit.isNotEmpty() ? juce::jmax (2.5f * s, 1.5f) : 0.0f;
-        const float contentWidth = numberWidth + gap + unitWidth;
+        const ValueTextLine line (text, monoFont (m, true), makeFont (bodyTypeface(), juce::jmax (10.5f * s, 10.0f)),
+                                  juce::jmax (2.5f * s, 1.5f));
+        const float contentWidth = line.width();
 
         const float pillH = juce::jmax (1.45f * m, area.getHeight());
         const float w0 = juce::jmin (area.getWidth(), 44.0f * s);
@@ -69,19 +92,8 @@ namespace tq
         g.drawRoundedRectangle (outline, r, t);
 
         // Number and unit
-        const float x = pill.getCentreX() - contentWidth / 2.0f;
-        g.setColour (! enabled ? colours::dim : active ? juce::Colour (0xffb0602c) : atBottom ? colours::muted : colours::ink);
-        g.setFont (numberFont);
-        g.drawText (parts.number, juce::Rectangle<float> (x, pill.getY(), numberWidth + 1.0f, pillH),
-                    juce::Justification::centredLeft, false);
-
-        if (parts.unit.isNotEmpty())
-        {
-            g.setColour (enabled ? colours::muted : colours::dim);
-            g.setFont (unitFont);
-            const float unitY = pill.getY() + (numberFont.getAscent() - unitFont.getAscent()) / 2.0f;
-            g.drawText (parts.unit, juce::Rectangle<float> (x + numberWidth + gap, unitY, unitWidth + 1.0f, pillH),
-                        juce::Justification::centredLeft, false);
-        }
+        line.draw (g, pill.getCentreX() - contentWidth / 2.0f, pill.getY(), pillH,
+                   ! enabled ? colours::dim : active ? juce::Colour (0xffb0602c) : atBottom ? colours::muted : colours::ink,
+                   enabled ? colours::muted : colours::dim);
     }
 }

@@ -105,31 +105,16 @@ namespace tq
 
     void KnobWithLabel::paintCompactValue (juce::Graphics& g, const juce::String& text, float s)
     {
-        const auto parts = splitValueText (text);
         const float f = juce::jmax (11.0f * s, 10.3f);
-        const auto numberFont = monoFont (f, true);
-        const auto unitFont = makeFont (bodyTypeface(), juce::jmax (11.0f * s, 10.0f));
-        const float numberWidth = numberFont.getStringWidthFloat (parts.number);
-        const float unitWidth = parts.unit.isNotEmpty() ? unitFont.getStringWidthFloat (parts.unit) : 0.0f;
-        const float gap = parts.unit.isNotEmpty() ? juce::jmax (2.0f * s, 1.5f) : 0.0f;
-        const float x = (float) getWidth() / 2.0f - (numberWidth + gap + unitWidth) / 2.0f;
+        const ValueTextLine line (text, monoFont (f, true), makeFont (bodyTypeface(), juce::jmax (11.0f * s, 10.0f)),
+                                  juce::jmax (2.0f * s, 1.5f));
         const auto row = captionRow (f, s);
 
         // At the bottom of the range the muted number wins even while pressed.
         const bool atBottom = slider.valueToProportionOfLength (slider.getValue()) < 0.002;
-        g.setColour (atBottom ? colours::muted : slider.isMouseButtonDown() ? numberPressed : numberBright);
-        g.setFont (numberFont);
-        g.drawText (parts.number, juce::Rectangle<float> (x, row.getY(), numberWidth + 1.0f, row.getHeight()),
-                    juce::Justification::centredLeft, false);
-
-        if (parts.unit.isNotEmpty())
-        {
-            g.setColour (colours::muted);
-            g.setFont (unitFont);
-            const float unitY = row.getY() + (numberFont.getAscent() - unitFont.getAscent()) / 2.0f;
-            g.drawText (parts.unit, juce::Rectangle<float> (x + numberWidth + gap, unitY, unitWidth + 1.0f, row.getHeight()),
-                        juce::Justification::centredLeft, false);
-        }
+        line.draw (g, (float) getWidth() / 2.0f - line.width() / 2.0f, row.getY(), row.getHeight(),
+                   atBottom ? colours::muted : slider.isMouseButtonDown() ? numberPressed : numberBright,
+                   colours::muted);
     }
 
     void KnobWithLabel::paint (juce::Graphics& g)
