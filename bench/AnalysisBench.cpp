@@ -1,6 +1,7 @@
-// Decoding and analysis timings on generated drum loops: decode, spectral features and
-// the tempo search.
+// Decoding and analysis timings on generated drum loops: decode, spectral features, the
+// tempo search, and the whole load of a file into a session (decode plus analysis).
 #include <session/AudioLoading.h>
+#include <session/SampleSession.h>
 #include <session/SpectralFeatures.h>
 #include <session/TempoAnalysis.h>
 #include <benchmark/benchmark.h>
@@ -84,6 +85,38 @@ namespace
                                                            benchmark::Counter::kIsRate);
     }
 
+    void decode (benchmark::State& state)
+    {
+        LoopFile loop ((double) state.range (0));
+        juce::AudioFormatManager formats;
+        registerAudioFormats (formats);
+        for (auto _ : state)
+        {
+            std::shared_ptr<juce::AudioBuffer<float>> buffer;
+            double rate = 44100.0;
+            juce::String error;
+            loadAudioFile (loop.file, formats, buffer, rate, error);
+            benchmark::DoNotOptimize (buffer.get());
+        }
+    }
+
+    // What a dropped file costs the message thread. The analysis alone is this less decode.
+    void loadAndAnalyse (benchmark::State& state)
+    {
+        LoopFile loop ((double) state.range (0));
+        juce::AudioFormatManager formats;
+        registerAudioFormats (formats);
+        for (auto _ : state)
+        {
+            SampleSession session;
+            juce::String error;
+            session.loadAndAnalyse (loop.file, formats, error);
+            benchmark::DoNotOptimize (session.markers.data());
+        }
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
+    }
+
     // The tempo search and the downbeat search on features computed beforehand.
     void tempoAndDownbeat (benchmark::State& state)
     {
@@ -103,4 +136,15 @@ namespace
 BENCHMARK (decodeAndFeatures)->Arg (180)->Unit (benchmark::kMillisecond);
 BENCHMARK (features)->Arg (30)->Arg (180)->Unit (benchmark::kMillisecond);
 BENCHMARK (tempoAndDownbeat)->Arg (30)->Arg (180)->Unit (benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK (decode)->Arg (180)->Arg (1200)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadAndAnalyse)->Arg (180)->Arg (1200)->Unit (benchmark::kMillisecond);
+int main (int argc, char** argv)
+{
+    // The session broadcasts through the message queue; nothing listens here.
+    juce::MessageManager::getInstance();
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    juce::MessageManager::deleteInstance();
+    return 0;
+}

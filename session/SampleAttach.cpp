@@ -29,12 +29,27 @@ bool SampleSession::attachSampleFile (const juce::String& path, juce::AudioForma
     if (! loadAudioFile (file, formats, decoded, rate, error))
         return false;
 
+    auto monoMix = mixToMono (*decoded, decoded->getNumSamples());
+    adoptSample (path, std::move (decoded), rate, std::move (monoMix));
+    return true;
+}
+
+void SampleSession::adoptSample (const juce::String& path, std::shared_ptr<juce::AudioBuffer<float>> decoded,
+                                 double rate, std::vector<float> monoMix)
+{
     filePath = path;
     missingFilePath.clear();
     buffer = std::move (decoded);
     sampleRate = rate;
-    mono = mixToMono (*buffer, buffer->getNumSamples());
+    mono = std::move (monoMix);
     rebuildPeaks();
-    return true;
+}
+
+void SampleSession::clampPositionsToSample()
+{
+    if (! hasSample())
+        return;
+    clampLoopToSample();
+    downbeat = juce::jlimit ((juce::int64) 0, getSampleLength() - 1, downbeat);
 }
 }

@@ -98,6 +98,22 @@ namespace lorvex
         // Replaces all markers by `divisions` equal confirmed slices of the loop region.
         void gridChop (juce::int32 divisions);
 
+        // Suggests slice points at transients and chord changes of the loop region, as
+        // unconfirmed markers. Grid markers and earlier suggestions are removed; confirmed
+        // manual and auto markers stay. Stores the three settings; needs a sample.
+        void autoChop (float sensitivity, bool snapToSixteenths, juce::int32 maxCount);
+
+        //==============================================================================
+        // Loads a sample file and analyses it: decode, mono mix, peaks, fresh markers and
+        // pads, tempo, downbeat, bar snap, loop fit and suggested chops; then the revision
+        // rises and a change is broadcast. On failure `error` holds the reason ("Formato
+        // non supportato: NAME", "File vuoto: NAME") and the session is unchanged.
+        //
+        // While a restored session waits for its missing file (missingFilePath set, no
+        // sample), a file of that name is re-attached instead: its audio replaces nothing
+        // but the sample, and the stored tempo, loop, markers and pads are kept.
+        bool loadAndAnalyse (const juce::File& file, juce::AudioFormatManager& formats, juce::String& error);
+
         //==============================================================================
         // The session's part of the stored state, a "SESSION" tree.
         //
@@ -139,6 +155,12 @@ namespace lorvex
         void resetPads();
         // Keeps a stored region inside the loaded sample: start to 0..n-1, end to start+1..n.
         void clampLoopToSample();
+        // Makes decoded audio the loaded sample: paths, buffer, rate, mono mix and peaks.
+        void adoptSample (const juce::String& path, std::shared_ptr<juce::AudioBuffer<float>> decoded,
+                          double rate, std::vector<float> monoMix);
+        // After a sample was attached to kept settings: the loop region and the downbeat
+        // are kept inside it.
+        void clampPositionsToSample();
 
         // Ranges the setters (and the restore) keep their values in.
         static constexpr double minBpm = 30.0, maxBpm = 300.0;

@@ -176,14 +176,9 @@ void SampleSession::fromValueTree (const juce::ValueTree& tree, juce::AudioForma
     lastChop = (ChopMode) readInt (tree, id::lastChop, 0, 0, (juce::int32) ChopMode::autoDetected);
 
     if (hasSample())
-    {
-        clampLoopToSample();
-        downbeat = juce::jlimit ((juce::int64) 0, getSampleLength() - 1, downbeat);
-    }
+        clampPositionsToSample();
     else
-    {
         loopEnd = juce::jmax (loopStart, loopEnd);
-    }
 
     markers.clear();
     for (const auto& t : tree.getChildWithName (id::markers))

@@ -179,3 +179,19 @@ juce::AudioBuffer<float> makeDrumLoop (double rate, double bpm, int bars, int fi
     return b;
 }
 }
+
+#include <session/AudioLoading.h>
+#include <session/SampleSession.h>
+
+namespace analysisfixtures
+{
+void giveSample (lorvex::SampleSession& session, const juce::AudioBuffer<float>& audio, double rate)
+{
+    auto buffer = std::make_shared<juce::AudioBuffer<float>> (audio);
+    auto mono = lorvex::mixToMono (audio, audio.getNumSamples());
+    session.adoptSample ("/tmp/fixture.wav", std::move (buffer), rate, std::move (mono));
+    session.markers.clear();
+    session.loopStart = 0;
+    session.loopEnd = audio.getNumSamples();
+}
+}

@@ -36,3 +36,12 @@ namespace analysisfixtures
     juce::AudioBuffer<float> makeDrumLoop (double rate, double bpm, int bars, int firstHit = 0,
                                            int channels = 2, unsigned seed = 3);
 }
+
+namespace lorvex { class SampleSession; }
+
+namespace analysisfixtures
+{
+    // Makes `audio` the session's sample without analysing it; the loop region is the
+    // whole sample and there are no markers.
+    void giveSample (lorvex::SampleSession& session, const juce::AudioBuffer<float>& audio, double rate);
+}

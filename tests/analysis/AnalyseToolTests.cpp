@@ -1,0 +1,106 @@
+#include "AnalysisFixtures.h"
+#include <support/TestSignals.h>
+#include <gtest/gtest.h>
+
+using namespace analysisfixtures;
+
+namespace
+{
+    // build/bin/quonda-analyse; the sanitizer build has no tools.
+    juce::File analyseTool()
+    {
+        const auto dir = juce::SystemStats::getEnvironmentVariable ("QUONDA_BUILD_DIR", {});
+        const auto exe = dir.isNotEmpty() ? juce::File (dir).getChildFile ("bin/quonda-analyse")
+                                          : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("quonda-analyse");
+        return exe;
+    }
+
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run run (juce::StringArray args)
+    {
+        juce::ChildProcess process;
+        Run r;
+        args.insert (0, analyseTool().getFullPathName());
+        if (! process.start (args))
+            return r;
+        r.output = process.readAllProcessOutput();
+        if (process.waitForProcessToFinish (60000))
+            r.exitCode = (int) process.getExitCode();
+        return r;
+    }
+}
+
+TEST (AnalyseTool, PrintsTheLoadAsJson)
+{
+    if (! analyseTool().existsAsFile())
+        GTEST_SKIP() << "quonda-analyse is not built here";
+
+    ScratchDir scratch;
+    const auto file = scratch.file ("loop 120.wav");
+    ASSERT_TRUE (writeAudio (file, FileKind::wav, makeDrumLoop (44100.0, 120.0, 4), 44100.0));
+
+    const auto r = run ({ file.getFullPathName(), "--grid", "8", "--sensitivity", "0.7" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    const auto json = juce::JSON::parse (r.output);
+    ASSERT_TRUE (json.isObject()) << r.output;
+
+    EXPECT_EQ (json["file"].toString(), file.getFullPathName());
+    EXPECT_EQ ((double) json["sampleRate"], 44100.0);
+    EXPECT_EQ ((int) json["channels"], 2);
+    EXPECT_EQ ((juce::int64) json["length"], 352800);
+    EXPECT_EQ ((double) json["bpm"], 120.0);
+    EXPECT_EQ ((double) json["detectedBpm"], 120.0);
+    EXPECT_GT ((double) json["tempoConfidence"], 0.5);
+    EXPECT_EQ ((int) json["bars"], 4);
+    EXPECT_EQ ((juce::int64) json["downbeat"], 0);
+    EXPECT_EQ ((juce::int64) json["loopStart"], 0);
+    EXPECT_EQ ((juce::int64) json["loopEnd"], 352800);
+
+    // The grid chop replaced the load's suggestions with 8 confirmed slices.
+    const auto* markers = json["markers"].getArray();
+    const auto* chops = json["chops"].getArray();
+    ASSERT_NE (markers, nullptr);
+    ASSERT_NE (chops, nullptr);
+    ASSERT_EQ (markers->size(), 8);
+    ASSERT_EQ (chops->size(), 8);
+    for (const auto& m : *markers)
+    {
+        EXPECT_EQ (m["origin"].toString(), "grid");
+        EXPECT_TRUE ((bool) m["confirmed"]);
+        EXPECT_GT ((int) m["id"], 0);
+        EXPECT_EQ ((double) m["score"], 1.0);
+    }
+    EXPECT_EQ ((juce::int64) (*chops)[0]["start"], 0);
+    EXPECT_EQ ((juce::int64) (*chops)[7]["end"], 352800);
+
+    // The same file gives the same text.
+    EXPECT_EQ (run ({ file.getFullPathName(), "--grid", "8", "--sensitivity", "0.7" }).output, r.output);
+
+    // Without --grid: the auto chop's unconfirmed suggestions and no slices.
+    const auto suggestions = juce::JSON::parse (run ({ file.getFullPathName(), "--snap" }).output);
+    ASSERT_GT (suggestions["markers"].size(), 3);
+    EXPECT_EQ (suggestions["markers"][0]["origin"].toString(), "auto");
+    EXPECT_FALSE ((bool) suggestions["markers"][0]["confirmed"]);
+    EXPECT_EQ (suggestions["chops"].size(), 0);
+}
+
+TEST (AnalyseTool, UnreadableFileExitsWithTwo)
+{
+    if (! analyseTool().existsAsFile())
+        GTEST_SKIP() << "quonda-analyse is not built here";
+
+    ScratchDir scratch;
+    const auto file = scratch.file ("notes.wav");
+    ASSERT_TRUE (file.replaceWithText ("hello"));
+    const auto r = run ({ file.getFullPathName() });
+    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_EQ (r.output.trim(), "Unsupported format: notes.wav");
+
+    EXPECT_EQ (run ({ file.getFullPathName(), "--grid", "40" }).exitCode, 1);
+    EXPECT_EQ (run ({}).exitCode, 1);
+}
