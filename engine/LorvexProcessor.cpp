@@ -1,4 +1,5 @@
 #include "engine/LorvexProcessor.h"
+#include "session/AudioLoading.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ LorvexProcessor::LorvexProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, parametersStateType, lorvex::createParameterLayout())
 {
-    formatManager.registerBasicFormats();
+    lorvex::registerAudioFormats (formatManager);
     varyModel.attachToProcessor (*this);
     varyGainSlot  = varyModel.indexOf (lorvex::paramIds::gain);
     varyPitchSlot = varyModel.indexOf (lorvex::paramIds::pitch);
