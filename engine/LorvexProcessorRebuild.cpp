@@ -54,21 +54,7 @@ void LorvexProcessor::publishSnapshot()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    const auto chops = session.getChops();
-
-    lorvex::SnapshotInputs in;
-    in.region = regionBuffer;
-    in.renders = &renders;
-    in.renderRatio = renderRatio;
-    in.vinyl = ! isWarpMode();
-    in.sampleRate = session.sampleRate;
-    in.bpm = session.bpm;
-    in.loopStart = session.loopStart;
-    in.loopEnd = session.loopEnd;
-    in.chops = chops;
-    in.pads = session.pads;
-
-    auto snapshot = lorvex::buildPlaybackSnapshot (in);
+    auto snapshot = lorvex::buildPlaybackSnapshot (session, regionBuffer, &renders, renderRatio, ! isWarpMode());
     currentSnapshot.store (snapshot);
     snapshotKeepAlive.push_back (std::move (snapshot));
 }
