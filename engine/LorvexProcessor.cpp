@@ -1,5 +1,5 @@
 #include "engine/LorvexProcessor.h"
-#include "session/AudioLoading.h"
+#include "engine/MessageThread.h"
 
 namespace
 {
@@ -8,25 +8,14 @@ namespace
     constexpr const char* rebuildParameterIds[] = { lorvex::paramIds::pitch, lorvex::paramIds::fine,
                                                     lorvex::paramIds::mode, lorvex::paramIds::sync };
 
-    const juce::Identifier stateRootType { "LORVEX" };
     const juce::Identifier parametersStateType { "PARAMS" };
-    const juce::Identifier versionProperty { "version" };
-    constexpr int stateVersion = 1;
-
-    bool isMessageThread()
-    {
-        auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        return mm == nullptr || mm->isThisTheMessageThread();
-    }
 }
 
 LorvexProcessor::LorvexProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, parametersStateType, lorvex::createParameterLayout())
 {
-    lorvex::registerAudioFormats (formatManager);
-    // The pad grid queues a few notes per block at most; this holds hundreds.
-    padGridNotes.ensureSize (8192);
+    formatManager.registerBasicFormats();
     varyModel.attachToProcessor (*this);
     varyGainSlot  = varyModel.indexOf (lorvex::paramIds::gain);
     varyPitchSlot = varyModel.indexOf (lorvex::paramIds::pitch);
@@ -49,7 +38,7 @@ LorvexProcessor::~LorvexProcessor()
 {
     // A host may release the instance on its own thread while JUCE's message thread is in
     // one of our callbacks: hold that thread off until every member is gone.
-    if (! isMessageThread())
+    if (! lorvex::isMessageThread())
         teardownLock.emplace();
 
     stopTimer();
@@ -63,7 +52,18 @@ LorvexProcessor::~LorvexProcessor()
 //==============================================================================
 const juce::String LorvexProcessor::getName() const       { return productName; }
 
+void LorvexProcessor::prepareToPlay (double, int)
+{
+    keyboardState.reset();
+}
+
 void LorvexProcessor::releaseResources() {}
+
+void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    buffer.clear();
+}
 
 double LorvexProcessor::getTailLengthSeconds() const      { return 0.0; }
 bool LorvexProcessor::acceptsMidi() const                 { return true; }
@@ -91,54 +91,30 @@ bool LorvexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 //==============================================================================
 void LorvexProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::ValueTree root (stateRootType);
-    root.setProperty (versionProperty, stateVersion, nullptr);
-    root.appendChild (parameters.copyState(), nullptr);
-    varyModel.writeToState (root);
-
-    if (auto xml = root.createXml())
-        copyXmlToBinary (*xml, destData);
+    storedState.save (destData);
 }
 
 void LorvexProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    auto state = juce::ValueTree::fromXml (*xml);
-
-    if (! state.hasType (stateRootType))
-        return;
-
-    if (isMessageThread())
-    {
-        applyState (state);
-        return;
-    }
-
-    juce::MessageManager::callAsync ([this, state, alive = std::weak_ptr<int> (aliveToken)]
-    {
-        if (alive.lock() != nullptr)
-            applyState (state);
-    });
+    storedState.restore (data, sizeInBytes);
 }
 
 void LorvexProcessor::applyState (const juce::ValueTree& state)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
-
-    const auto storedParameters = state.getChildWithName (parameters.state.getType());
-
-    if (storedParameters.isValid())
-        parameters.replaceState (storedParameters.createCopy());
-
-    varyModel.restoreFromState (state);
-    dirty.exchange (true);
+    storedState.apply (state);
 }
 
 //==============================================================================
+// The session has no playback data to feed yet: its changes and the debounced rebuild of
+// the 50 ms tick arrive here and do nothing until the rebuild pipeline exists.
+void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+}
+
+void LorvexProcessor::timerCallback()
+{
+}
+
 void LorvexProcessor::parameterChanged (const juce::String&, float)
 {
     dirty.store (true);

@@ -1,0 +1,187 @@
+#include "engine/StoredState.h"
+#include "engine/MessageThread.h"
+#include "engine/StateBlock.h"
+#include "session/StoredValues.h"
+#include <cmath>
+#include <limits>
+
+namespace lorvex
+{
+namespace
+{
+    const juce::Identifier sessionType { "SESSION" }, varyType { "VARY" },
+                           versionProperty { "version" }, idProperty { "id" }, valueProperty { "value" };
+
+    void addChild (juce::XmlElement& root, const juce::ValueTree& tree)
+    {
+        if (auto xml = tree.createXml())
+            root.addChildElement (xml.release());
+    }
+}
+
+StoredState::StoredState (juce::AudioProcessorValueTreeState& p, SampleSession& s, juce::AudioFormatManager& f,
+                          tq::vary::Model& v, const std::shared_ptr<int>& aliveToken, std::atomic<bool>& d)
+    : parameters (p), parametersType (p.state.getType()), session (s), formats (f), varyModel (v),
+      alive (aliveToken), dirty (d)
+{
+    refreshSessionCopy();
+    session.addChangeListener (this);
+}
+
+StoredState::~StoredState()
+{
+    session.removeChangeListener (this);
+}
+
+void StoredState::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refreshSessionCopy();
+}
+
+void StoredState::refreshSessionCopy()
+{
+    auto fresh = session.toValueTree();
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        std::swap (sessionCopy, fresh);
+    }
+    // `fresh` now holds the old copy, released here outside the lock.
+}
+
+//==============================================================================
+void StoredState::save (juce::MemoryBlock& destination)
+{
+    // On the message thread the session cannot change under us; an edit whose broadcast
+    // has not been delivered yet is in the copy this way too.
+    if (isMessageThread())
+        refreshSessionCopy();
+
+    juce::ValueTree pending, sessionTree;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        pending = pendingRestore;
+        sessionTree = sessionCopy;
+    }
+
+    juce::XmlElement root (rootType);
+    root.setAttribute (versionProperty, version);
+
+    if (pending.isValid())
+    {
+        // What the restore will leave once the message thread applies it.
+        const auto storedParameters = pending.getChildWithName (parametersType);
+        addChild (root, storedParameters.isValid() ? cleanParameters (storedParameters) : parameters.copyState());
+        const auto storedSession = pending.getChildWithName (sessionType);
+        addChild (root, storedSession.isValid() ? storedSession : sessionTree);
+        const auto storedVary = pending.getChildWithName (varyType);
+        addChild (root, storedVary.isValid() ? storedVary : juce::ValueTree (varyType));
+    }
+    else
+    {
+        addChild (root, parameters.copyState());
+        addChild (root, sessionTree);
+        addChild (root, varyModel.toValueTree());
+    }
+
+    stateblock::write (root, destination);
+}
+
+void StoredState::restore (const void* data, int size)
+{
+    auto root = stateblock::read (data, size);
+    if (! root.hasType (rootType))
+        return;
+
+    juce::uint64 sequence = 0;
+    const bool here = isMessageThread();
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        sequence = ++newestSequence;
+        if (! here)
+        {
+            pendingRestore = root;
+            pendingSequence = sequence;
+        }
+    }
+
+    if (here)
+    {
+        applyNumbered (root, sequence);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([this, root, sequence, token = alive]
+    {
+        if (token.lock() == nullptr)
+            return;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (sequence != newestSequence)
+                return;             // a newer restore has been accepted since
+        }
+        applyNumbered (root, sequence);
+    });
+}
+
+void StoredState::apply (const juce::ValueTree& root)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    if (! root.hasType (rootType))
+        return;
+
+    juce::uint64 sequence = 0;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        sequence = ++newestSequence;
+    }
+    applyNumbered (root, sequence);
+}
+
+void StoredState::applyNumbered (const juce::ValueTree& root, juce::uint64 sequence)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto storedParameters = root.getChildWithName (parametersType);
+    if (storedParameters.isValid())
+        parameters.replaceState (cleanParameters (storedParameters));
+
+    // An invalid tree when there is no "SESSION" child: the session then stays as it is.
+    session.fromValueTree (root.getChildWithName (sessionType), formats);
+    varyModel.restoreFromState (root);
+    dirty.exchange (true);
+
+    auto fresh = session.toValueTree();
+    juce::ValueTree retired;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        std::swap (sessionCopy, fresh);
+        if (pendingRestore.isValid() && pendingSequence <= sequence)
+            std::swap (pendingRestore, retired);
+    }
+}
+
+juce::ValueTree StoredState::cleanParameters (const juce::ValueTree& stored) const
+{
+    auto clean = parameters.copyState();
+    constexpr auto missing = std::numeric_limits<double>::quiet_NaN();
+
+    for (auto child : clean)
+    {
+        const auto id = child.getProperty (idProperty).toString();
+        auto* parameter = parameters.getParameter (id);
+        const auto storedChild = stored.getChildWithProperty (idProperty, id);
+        if (parameter == nullptr || ! storedChild.isValid())
+            continue;
+
+        const auto value = readStoredNumber (storedChild, valueProperty, missing);
+        if (! std::isfinite (value))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        // As the parameter will hold it: a float inside its range.
+        const auto inRange = (float) juce::jlimit ((double) range.start, (double) range.end, value);
+        child.setProperty (valueProperty, (double) inRange, nullptr);
+    }
+    return clean;
+}
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/vary/VaryModel.h"
+#include "session/SampleSession.h"
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace lorvex
+{
+    /** The processor's stored state: the "LORVEX" tree with "PARAMS", "SESSION" and "VARY",
+        written to and read from the host's block.
+
+        Hosts save and restore from their own threads, while the session belongs to the
+        message thread. So:
+        - a save never reads the live session off the message thread: it serialises a copy of
+          the "SESSION" tree that the message thread makes after every session change and
+          every restore, swapped under a short lock (nobody waits on the message or audio
+          thread, only for that swap);
+        - a restore is checked and parsed on the calling thread and applied on the message
+          thread (at once when it is called there, else through a posted call that only runs
+          while the processor's alive token exists);
+        - between accepting a restore and applying it, a save returns the restored state;
+        - only the newest accepted restore is applied: an older one still queued is dropped.
+    */
+    class StoredState : private juce::ChangeListener
+    {
+    public:
+        StoredState (juce::AudioProcessorValueTreeState& parameters, SampleSession& session,
+                     juce::AudioFormatManager& formats, tq::vary::Model& varyModel,
+                     const std::shared_ptr<int>& aliveToken, std::atomic<bool>& dirty);
+        ~StoredState() override;
+
+        // Any thread. Replaces the destination's contents with the block.
+        void save (juce::MemoryBlock& destination);
+        // Any thread. A block that fails a check, or whose root is not "LORVEX", is ignored.
+        void restore (const void* data, int size);
+        // Message thread. Applies a "LORVEX" tree at once, as the newest restore.
+        void apply (const juce::ValueTree& root);
+
+        // The complete parameter tree to hand replaceState: the current tree with every
+        // value that `stored` holds as a finite number, clamped to its parameter's range.
+        // Values that are missing or not finite keep their current value.
+        juce::ValueTree cleanParameters (const juce::ValueTree& stored) const;
+
+        static constexpr const char* rootType = "LORVEX";
+        static constexpr int version = 1;
+
+    private:
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+        void refreshSessionCopy();
+        // Applies the restore numbered `sequence` and retires every pending one up to it.
+        void applyNumbered (const juce::ValueTree& root, juce::uint64 sequence);
+
+        juce::AudioProcessorValueTreeState& parameters;
+        // Taken once: the tree itself is replaced on the message thread while saves run.
+        const juce::Identifier parametersType;
+        SampleSession& session;
+        juce::AudioFormatManager& formats;
+        tq::vary::Model& varyModel;
+        std::weak_ptr<int> alive;
+        std::atomic<bool>& dirty;
+
+        // Guards the four fields below. Held only to copy or swap tree references; trees
+        // are never changed once stored here, so readers serialise them outside the lock.
+        std::mutex lock;
+        juce::ValueTree sessionCopy;
+        juce::ValueTree pendingRestore;         // accepted, not yet applied; invalid when none
+        juce::uint64 pendingSequence = 0;
+        juce::uint64 newestSequence = 0;        // of the newest accepted restore
+
+        JUCE_DECLARE_NON_COPYABLE (StoredState)
+    };
+}
