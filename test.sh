@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (Release build, then the
-# non-GUI libraries again under AddressSanitizer and UndefinedBehaviorSanitizer).
+# non-GUI libraries again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# stored-state suite under ThreadSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -13,4 +14,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_SANITIZE=ON -DQUONDA_FULL=OFF -DQUONDA_BENCH=OFF
 (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 1800)
+
+# The stored-state suite once more under ThreadSanitizer: host threads save and restore
+# while the message thread edits and the audio thread plays.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+QUONDA_BUILD_TARGET=quonda_state_tests scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUONDA_TSAN=ON -DQUONDA_FULL=OFF -DQUONDA_BENCH=OFF
+build-tsan/bin/quonda_state_tests --gtest_filter='-StateFuzz.*'   # the fuzz is single-threaded
 echo "All tests passed."

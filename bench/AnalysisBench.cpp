@@ -53,22 +53,6 @@ namespace
         juce::File file;
     };
 
-    // Seconds of audio handled per second of run time.
-    void countRealtime (benchmark::State& state)
-    {
-        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
-                                                           benchmark::Counter::kIsRate);
-    }
-
-    std::shared_ptr<juce::AudioBuffer<float>> decodeFile (const juce::File& file, juce::AudioFormatManager& formats)
-    {
-        std::shared_ptr<juce::AudioBuffer<float>> buffer;
-        double rate = 44100.0;
-        juce::String error;
-        loadAudioFile (file, formats, buffer, rate, error);
-        return buffer;
-    }
-
     void decodeAndFeatures (benchmark::State& state)
     {
         LoopFile loop ((double) state.range (0));
@@ -76,12 +60,16 @@ namespace
         registerAudioFormats (formats);
         for (auto _ : state)
         {
-            const auto buffer = decodeFile (loop.file, formats);
+            std::shared_ptr<juce::AudioBuffer<float>> buffer;
+            double rate = 44100.0;
+            juce::String error;
+            loadAudioFile (loop.file, formats, buffer, rate, error);
             const auto mono = mixToMono (*buffer, buffer->getNumSamples());
-            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
+            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), rate);
             benchmark::DoNotOptimize (f.novelty.data());
         }
-        countRealtime (state);
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
     }
 
     void features (benchmark::State& state)
@@ -93,7 +81,8 @@ namespace
             auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
             benchmark::DoNotOptimize (f.novelty.data());
         }
-        countRealtime (state);
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
     }
 
     void decode (benchmark::State& state)
@@ -102,7 +91,13 @@ namespace
         juce::AudioFormatManager formats;
         registerAudioFormats (formats);
         for (auto _ : state)
-            benchmark::DoNotOptimize (decodeFile (loop.file, formats).get());
+        {
+            std::shared_ptr<juce::AudioBuffer<float>> buffer;
+            double rate = 44100.0;
+            juce::String error;
+            loadAudioFile (loop.file, formats, buffer, rate, error);
+            benchmark::DoNotOptimize (buffer.get());
+        }
     }
 
     // What a dropped file costs the message thread. The analysis alone is this less decode.
@@ -118,7 +113,8 @@ namespace
             session.loadAndAnalyse (loop.file, formats, error);
             benchmark::DoNotOptimize (session.markers.data());
         }
-        countRealtime (state);
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
     }
 
     // The tempo search and the downbeat search on features computed beforehand.

@@ -9,4 +9,5 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -S "$here" -B "$dir" -G Ninja "${launcher[@]}" "$@"
 fi
-cmake --build "$dir" -j "$jobs"
+# QUONDA_BUILD_TARGET builds one target instead of all.
+cmake --build "$dir" -j "$jobs" ${QUONDA_BUILD_TARGET:+--target "$QUONDA_BUILD_TARGET"}
