@@ -53,6 +53,22 @@ namespace
         juce::File file;
     };
 
+    // Seconds of audio handled per second of run time.
+    void countRealtime (benchmark::State& state)
+    {
+        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
+                                                           benchmark::Counter::kIsRate);
+    }
+
+    std::shared_ptr<juce::AudioBuffer<float>> decodeFile (const juce::File& file, juce::AudioFormatManager& formats)
+    {
+        std::shared_ptr<juce::AudioBuffer<float>> buffer;
+        double rate = 44100.0;
+        juce::String error;
+        loadAudioFile (file, formats, buffer, rate, error);
+        return buffer;
+    }
+
     void decodeAndFeatures (benchmark::State& state)
     {
         LoopFile loop ((double) state.range (0));
@@ -60,16 +76,12 @@ namespace
         registerAudioFormats (formats);
         for (auto _ : state)
         {
-            std::shared_ptr<juce::AudioBuffer<float>> buffer;
-            double rate = 44100.0;
-            juce::String error;
-            loadAudioFile (loop.file, formats, buffer, rate, error);
+            const auto buffer = decodeFile (loop.file, formats);
             const auto mono = mixToMono (*buffer, buffer->getNumSamples());
-            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), rate);
+            auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
             benchmark::DoNotOptimize (f.novelty.data());
         }
-        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
-                                                           benchmark::Counter::kIsRate);
+        countRealtime (state);
     }
 
     void features (benchmark::State& state)
@@ -81,8 +93,7 @@ namespace
             auto f = computeSpectralFeatures (mono.data(), (int) mono.size(), 44100.0);
             benchmark::DoNotOptimize (f.novelty.data());
         }
-        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
-                                                           benchmark::Counter::kIsRate);
+        countRealtime (state);
     }
 
     void decode (benchmark::State& state)
@@ -91,13 +102,7 @@ namespace
         juce::AudioFormatManager formats;
         registerAudioFormats (formats);
         for (auto _ : state)
-        {
-            std::shared_ptr<juce::AudioBuffer<float>> buffer;
-            double rate = 44100.0;
-            juce::String error;
-            loadAudioFile (loop.file, formats, buffer, rate, error);
-            benchmark::DoNotOptimize (buffer.get());
-        }
+            benchmark::DoNotOptimize (decodeFile (loop.file, formats).get());
     }
 
     // What a dropped file costs the message thread. The analysis alone is this less decode.
@@ -113,8 +118,7 @@ namespace
             session.loadAndAnalyse (loop.file, formats, error);
             benchmark::DoNotOptimize (session.markers.data());
         }
-        state.counters["x_realtime"] = benchmark::Counter ((double) state.range (0) * (double) state.iterations(),
-                                                           benchmark::Counter::kIsRate);
+        countRealtime (state);
     }
 
     // The tempo search and the downbeat search on features computed beforehand.

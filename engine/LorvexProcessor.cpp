@@ -1,5 +1,6 @@
 #include "engine/LorvexProcessor.h"
 #include "engine/MessageThread.h"
+#include "session/AudioLoading.h"
 
 namespace
 {
@@ -15,7 +16,9 @@ LorvexProcessor::LorvexProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, parametersStateType, lorvex::createParameterLayout())
 {
-    formatManager.registerBasicFormats();
+    lorvex::registerAudioFormats (formatManager);
+    // The pad grid queues a few notes per block at most; this holds hundreds.
+    padGridNotes.ensureSize (8192);
     varyModel.attachToProcessor (*this);
     varyGainSlot  = varyModel.indexOf (lorvex::paramIds::gain);
     varyPitchSlot = varyModel.indexOf (lorvex::paramIds::pitch);
@@ -52,18 +55,7 @@ LorvexProcessor::~LorvexProcessor()
 //==============================================================================
 const juce::String LorvexProcessor::getName() const       { return productName; }
 
-void LorvexProcessor::prepareToPlay (double, int)
-{
-    keyboardState.reset();
-}
-
 void LorvexProcessor::releaseResources() {}
-
-void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
-}
 
 double LorvexProcessor::getTailLengthSeconds() const      { return 0.0; }
 bool LorvexProcessor::acceptsMidi() const                 { return true; }
@@ -105,16 +97,6 @@ void LorvexProcessor::applyState (const juce::ValueTree& state)
 }
 
 //==============================================================================
-// The session has no playback data to feed yet: its changes and the debounced rebuild of
-// the 50 ms tick arrive here and do nothing until the rebuild pipeline exists.
-void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-}
-
-void LorvexProcessor::timerCallback()
-{
-}
-
 void LorvexProcessor::parameterChanged (const juce::String&, float)
 {
     dirty.store (true);

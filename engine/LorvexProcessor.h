@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/Parameters.h"
+#include "engine/PlaybackSnapshot.h"
 #include "engine/StoredState.h"
+#include "engine/VoiceEngine.h"
 #include "engine/vary/VaryModel.h"
 #include "session/SampleSession.h"
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,10 +11,12 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The audio processor of one plug-in instance. It owns everything that lives as long as
 // the instance: the host parameters with their randomiser, the sample session, the
-// audio-format registry and the keyboard state shared with the pad grid.
+// audio-format registry, the keyboard state shared with the pad grid, the voices and the
+// playback data they play from.
 //
 // Threads: the host may construct, destroy, save and restore it on a thread that is not
 // JUCE's message thread (on Linux the wrapper runs its own message thread). Everything
@@ -61,6 +65,25 @@ public:
     // "Warp" is choice index 0, "Vinyl" index 1.
     bool isWarpMode() const noexcept;
 
+    // Brings the playback data in step with the session and the parameters: copies the loop
+    // region when the session's revision moved, then publishes a new snapshot. Without a
+    // sample the snapshot slot is emptied. Message thread.
+    void rebuild();
+    // Builds a snapshot from the region copy, the renders and the session, and publishes it.
+    void publishSnapshot();
+    // The snapshot the next audio block will play; empty while no sample is loaded.
+    std::shared_ptr<lorvex::PlaybackSnapshot> getPlaybackSnapshot() const;
+
+    // The waveform view's preview: plays the loaded sample from `position` (clamped into the
+    // loop region) to the next marker. Message thread.
+    void setPreviewRegion (juce::int64 position);
+    void stopPreview() noexcept;
+
+    // Host tempos outside this range (or not finite) are not taken from the play head.
+    static constexpr double minHostBpm = 1.0, maxHostBpm = 999.0;
+    // The debounced rebuild runs on the first tick more than this after a change was seen.
+    static constexpr juce::uint32 rebuildDelayMs = 200;
+
     static constexpr const char* productName = "Velmora Quonda";
     static constexpr int timerIntervalMs = 50;
 
@@ -77,8 +100,25 @@ public:
     lorvex::SampleSession session;
     juce::AudioFormatManager formatManager;
     juce::MidiKeyboardState keyboardState;
+    // Plays the snapshot on the audio thread; its play positions and pad levels are what the
+    // editor polls.
+    lorvex::VoiceEngine voiceEngine;
 
 private:
+    // Written on the message thread, loaded once per block by the audio thread.
+    std::atomic<std::shared_ptr<lorvex::PlaybackSnapshot>> currentSnapshot;
+    // Every snapshot and buffer handed to playback stays here until nothing else holds it,
+    // so that its memory is released by the timer's sweep, never on the audio thread.
+    std::vector<std::shared_ptr<lorvex::PlaybackSnapshot>> snapshotKeepAlive;
+    std::vector<lorvex::SharedAudioBuffer> bufferKeepAlive;
+
+    // Copy of the session's loop region, and the session revision it was copied from.
+    lorvex::SharedAudioBuffer regionBuffer;
+    juce::int32 regionRevision = 0;
+    // Rendered copies of the region by pitch key, and their stretch ratio (0 = none yet).
+    double renderRatio = 0.0;
+    lorvex::RenderMap renders;
+
     // Render results and posted state messages hold a weak reference to this token; it is
     // reset first in the destructor, so that whatever is still queued then does nothing.
     std::shared_ptr<int> aliveToken = std::make_shared<int> (0);
@@ -90,6 +130,10 @@ public:
 private:
     // A parameter change or a restored state asks for a debounced rebuild.
     std::atomic<bool> dirty { false };
+    // Effective tempo of the last rebuild, and when the timer first saw a pending change
+    // (0 = none). Message thread.
+    double lastEffectiveBpm = 0.0;
+    juce::uint32 changeSinceMs = 0;
 
     // Save and restore of the host's block, safe on any thread.
     lorvex::StoredState storedState { parameters, session, formatManager, varyModel, aliveToken, dirty };
@@ -105,6 +149,23 @@ private:
     int varyGainSlot = -1;
     int varyPitchSlot = -1;
     int varyFineSlot = -1;
+
+    // The notes the pad grid queued in the keyboard state, taken once per block. Sized up
+    // front so that taking them never allocates on the audio thread.
+    juce::MidiBuffer padGridNotes;
+
+    // Audio-thread steps of processBlock.
+    void readHostTempo() noexcept;
+    void takeKeyboardNotes (const juce::MidiBuffer& hostMidi, int numSamples) noexcept;
+    void drawBlockOffsets (const juce::MidiBuffer& hostMidi) noexcept;
+    int rollNotePitch (int blockPitchKey) noexcept;
+    void handleMidiEvent (const juce::uint8* data, int numBytes, const lorvex::PlaybackSnapshot* snapshot,
+                          const lorvex::RenderSettings& settings) noexcept;
+
+    // Message-thread steps of rebuild and the timer.
+    void copyRegionIfChanged();
+    void sweepKeepAliveLists();
+    void runDebouncedRebuild();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvexProcessor)
 };

@@ -70,19 +70,18 @@ PadSettings VoiceEngine::previewPadSettings() noexcept
 void VoiceEngine::servePreviewRequest (const PlaybackSnapshot* snapshot, const RenderSettings& settings) noexcept
 {
     const int request = previewRequest.exchange (0, std::memory_order_acquire);
-    if (request == 0 || snapshot == nullptr)
-        return;
-
     auto& preview = voices[previewVoiceIndex];
-    if (request == 1)
+
+    // A stop needs no snapshot: a preview still sounding after the sample was cleared stops too.
+    if (request == 2 && preview.active)
+    {
+        preview.release();
+    }
+    else if (request == 1 && snapshot != nullptr)
     {
         preview.note = -1;
         startVoice (preview, -1, previewPadSettings(), previewStart.load(), previewEnd.load(),
                     previewVelocity, *snapshot, settings);
-    }
-    else if (request == 2 && preview.active)
-    {
-        preview.release();
     }
 }
 

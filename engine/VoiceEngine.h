@@ -29,7 +29,8 @@ namespace lorvex
         void stopPreview() noexcept;
 
         // Audio thread, once per block: takes a pending preview request and serves it with
-        // the block's snapshot. A request taken while there is no snapshot is dropped.
+        // the block's snapshot. A start taken while there is no snapshot is dropped; a stop
+        // is served with or without one.
         void servePreviewRequest (const PlaybackSnapshot* snapshot, const RenderSettings& settings) noexcept;
 
         void noteOn (juce::int32 pad, juce::int32 note, float velocity,

@@ -1,0 +1,130 @@
+// The playback data of LorvexProcessor: the rebuild after session, parameter and tempo
+// changes, the snapshot it publishes and the keep-alive sweep. All on the message thread.
+#include "engine/LorvexProcessor.h"
+#include <algorithm>
+#include <cmath>
+
+void LorvexProcessor::rebuild()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    lastEffectiveBpm = getEffectiveBpm();
+
+    if (! session.hasSample())
+    {
+        // Nothing to play: the audio thread skips note-ons until a sample arrives, while
+        // voices still sounding play on from the buffers the keep-alive list holds.
+        currentSnapshot.store (nullptr);
+        regionBuffer.reset();
+        renders.clear();
+        return;
+    }
+
+    copyRegionIfChanged();
+
+    // "Warp" keeps its render map in step here (ratio, generation, wanted pitch keys) before
+    // the snapshot takes it; until renders exist, warped voices resample the region.
+
+    publishSnapshot();
+}
+
+void LorvexProcessor::copyRegionIfChanged()
+{
+    if (regionBuffer != nullptr && regionRevision == session.revision)
+        return;
+
+    const auto& sample = *session.buffer;
+    const juce::int64 n = sample.getNumSamples();
+    const auto start = juce::jlimit<juce::int64> (0, n, session.loopStart);
+    const auto length = juce::jlimit<juce::int64> (start, n, session.loopEnd) - start;
+    const int channels = juce::jmax (1, sample.getNumChannels());
+
+    auto region = std::make_shared<juce::AudioBuffer<float>> (channels, (int) length);
+    region->clear();
+    if (! sample.hasBeenCleared())
+        for (int c = 0; c < juce::jmin (channels, sample.getNumChannels()); ++c)
+            region->copyFrom (c, 0, sample, c, (int) start, (int) length);
+
+    regionBuffer = std::move (region);
+    bufferKeepAlive.push_back (regionBuffer);
+    regionRevision = session.revision;
+}
+
+void LorvexProcessor::publishSnapshot()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    auto snapshot = lorvex::buildPlaybackSnapshot (session, regionBuffer, &renders, renderRatio, ! isWarpMode());
+    currentSnapshot.store (snapshot);
+    snapshotKeepAlive.push_back (std::move (snapshot));
+}
+
+std::shared_ptr<lorvex::PlaybackSnapshot> LorvexProcessor::getPlaybackSnapshot() const
+{
+    return currentSnapshot.load();
+}
+
+//==============================================================================
+void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    rebuild();
+}
+
+void LorvexProcessor::timerCallback()
+{
+    sweepKeepAliveLists();
+    runDebouncedRebuild();
+}
+
+// An entry that only the list still holds is neither in the slot nor in an audio block nor
+// in a voice: dropping it here frees it on this thread.
+void LorvexProcessor::sweepKeepAliveLists()
+{
+    const auto unused = [] (const auto& entry) { return entry == nullptr || entry.use_count() <= 1; };
+    std::erase_if (snapshotKeepAlive, unused);
+    std::erase_if (bufferKeepAlive, unused);
+}
+
+// Rebuilds once the first tick that saw a parameter, state or tempo change lies more than
+// rebuildDelayMs back: a burst of automation rebuilds once instead of on every value.
+void LorvexProcessor::runDebouncedRebuild()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    const auto effective = getEffectiveBpm();
+
+    if (! dirty.load() && std::abs (effective - lastEffectiveBpm) <= 0.001)
+    {
+        // Whatever was seen before has been rebuilt meanwhile (a session change rebuilds at
+        // once): the next change counts its delay afresh.
+        changeSinceMs = 0;
+        return;
+    }
+
+    if (changeSinceMs == 0)
+        changeSinceMs = now;
+
+    if (now - changeSinceMs <= rebuildDelayMs)
+        return;
+
+    dirty.exchange (false);
+    changeSinceMs = 0;
+    rebuild();
+}
+
+//==============================================================================
+void LorvexProcessor::setPreviewRegion (juce::int64 position)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! session.hasSample() || session.loopEnd <= session.loopStart)
+        return;
+
+    const auto start = juce::jlimit (session.loopStart, session.loopEnd - 1, position);
+    const auto end = session.nextMarkerAfter (start);
+    voiceEngine.startPreview (start - session.loopStart, end - session.loopStart);
+}
+
+void LorvexProcessor::stopPreview() noexcept
+{
+    voiceEngine.stopPreview();
+}

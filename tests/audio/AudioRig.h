@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/LorvexProcessor.h"
+#include "support/TestSignals.h"
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+// Drives the real LorvexProcessor as a host does: a session loaded with generated audio
+// and chopped on a grid, then blocks of audio with MIDI at chosen samples.
+namespace audiotest
+{
+    constexpr double rate = 48000.0;
+
+    // A play head that reports a tempo (or none) and nothing else.
+    struct TempoPlayHead : juce::AudioPlayHead
+    {
+        std::optional<double> bpm;
+        juce::Optional<PositionInfo> getPosition() const override;
+    };
+
+    // Stereo white noise, a different sequence on each channel.
+    juce::AudioBuffer<float> makeNoise (int samples, unsigned seed = 3, float amp = 0.5f);
+
+    struct TimedMidi
+    {
+        int sample;                 // from the start of the render
+        juce::MidiMessage message;
+    };
+
+    TimedMidi noteOn (int sample, int note, int velocity = 127, int channel = 1);
+    TimedMidi noteOff (int sample, int note, int channel = 1);
+    TimedMidi controller (int sample, int number, int value = 0, int channel = 1);
+
+    struct Rig
+    {
+        explicit Rig (int outputChannels = 2, double outputRate = rate, int blockSize = 512);
+        ~Rig();
+
+        // Makes `audio` the loaded sample (the whole file is the loop region, at `bpm`), cuts
+        // it into `grid` equal slices and lets the processor rebuild.
+        void load (const juce::AudioBuffer<float>& audio, double sourceRate = rate, double bpm = 120.0, int grid = 16);
+        void clearSample();
+
+        // Renders `length` samples in blocks, the events placed at their samples.
+        juce::AudioBuffer<float> render (int length, const std::vector<TimedMidi>& events = {});
+        // One block of `length` samples, appended to nothing; the events are block-relative.
+        void processBlock (juce::AudioBuffer<float>& block, const std::vector<TimedMidi>& events = {});
+
+        void setParameter (const char* id, float plainValue);
+        std::shared_ptr<lorvex::PlaybackSnapshot> snapshot() const { return processor.getPlaybackSnapshot(); }
+        // Slice `pad` of the loaded sample, as the current snapshot cuts it.
+        lorvex::Chop chop (int pad) const;
+
+        LorvexProcessor processor;
+        TempoPlayHead playHead;
+        juce::AudioBuffer<float> source;
+        int channels;
+        int blockSize;
+        juce::MidiBuffer midi;
+    };
+
+    // Normalised cross-correlation of channel `channel` of a over [aStart, aStart + length)
+    // with b over [bStart, bStart + length).
+    double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
+                        int bStart, int length, int channel = 0);
+    // Largest magnitude of any channel over [start, start + length).
+    float peakIn (const juce::AudioBuffer<float>& b, int start, int length);
+    // Counts samples that are NaN, infinite or subnormal.
+    int countNonFinite (const juce::AudioBuffer<float>& b);
+    int countSubnormal (const juce::AudioBuffer<float>& b);
+
+    // Pumps the message loop until the processor's snapshot pointer changes (or the time
+    // limit passes); returns how long it took, or -1.
+    int millisecondsUntilNewSnapshot (Rig& rig, int timeoutMs);
+    // Pumps the message loop for `ms` and counts how often the snapshot pointer changed.
+    int snapshotChangesWithin (Rig& rig, int ms);
+}
+
+namespace audiotest
+{
+    // Every pad gets random settings across its whole range (modes, reverse, tone, pan,
+    // gain up to +12 dB, envelopes, choke groups 0..4).
+    void randomisePads (lorvex::SampleSession& session, juce::Random& rng);
+    // A random event of the kinds a host sends: notes on and off around the pad range on
+    // any channel, the all-off controllers, other controllers, pitch bend and system exclusive.
+    juce::MidiMessage randomMidi (juce::Random& rng);
+}
