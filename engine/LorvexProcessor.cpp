@@ -46,6 +46,9 @@ LorvexProcessor::~LorvexProcessor()
 
     stopTimer();
     aliveToken.reset();
+    // The running render sees the token gone (or the pool's stop request) between two
+    // stretcher blocks and returns; queued ones are removed unstarted.
+    renderPool.removeAllJobs (true, 10000);
     session.removeChangeListener (this);
 
     for (auto* id : rebuildParameterIds)

@@ -2,6 +2,7 @@
 
 #include "engine/Parameters.h"
 #include "engine/PlaybackSnapshot.h"
+#include "engine/RenderBookkeeping.h"
 #include "engine/StoredState.h"
 #include "engine/VoiceEngine.h"
 #include "engine/vary/VaryModel.h"
@@ -74,6 +75,16 @@ public:
     // The snapshot the next audio block will play; empty while no sample is loaded.
     std::shared_ptr<lorvex::PlaybackSnapshot> getPlaybackSnapshot() const;
 
+    // Queues a background render of the region at pitch key `key` (cents) for the current
+    // generation, unless it is rendered, pending, or there is no region. Message thread.
+    void requestRender (juce::int32 key);
+    // Warp renders queued or running; the top bar shows a note while this is above 0.
+    int getPendingRenderCount() const noexcept { return (int) renderBook.getPendingKeys().size(); }
+    // A render job is running on the worker right now.
+    bool isRendering() const { return ! renderPool.getNamesOfAllJobs (true).isEmpty(); }
+    // The render map, pending keys and generation, for the editor and tests. Message thread.
+    const lorvex::RenderBookkeeping& getRenderBookkeeping() const noexcept { return renderBook; }
+
     // The waveform view's preview: plays the loaded sample from `position` (clamped into the
     // loop region) to the next marker. Message thread.
     void setPreviewRegion (juce::int64 position);
@@ -112,12 +123,15 @@ private:
     std::vector<std::shared_ptr<lorvex::PlaybackSnapshot>> snapshotKeepAlive;
     std::vector<lorvex::SharedAudioBuffer> bufferKeepAlive;
 
+    // Runs the "Warp" renders one after another on one worker thread named "Pool".
+    juce::ThreadPool renderPool { 1 };
+
     // Copy of the session's loop region, and the session revision it was copied from.
     lorvex::SharedAudioBuffer regionBuffer;
     juce::int32 regionRevision = 0;
-    // Rendered copies of the region by pitch key, and their stretch ratio (0 = none yet).
-    double renderRatio = 0.0;
-    lorvex::RenderMap renders;
+    // Rendered copies of the region by pitch key with their revision, ratio and generation,
+    // and the keys whose renders are queued or running.
+    lorvex::RenderBookkeeping renderBook;
 
     // Render results and posted state messages hold a weak reference to this token; it is
     // reset first in the destructor, so that whatever is still queued then does nothing.
@@ -164,6 +178,8 @@ private:
 
     // Message-thread steps of rebuild and the timer.
     void copyRegionIfChanged();
+    void updateWarpRenders (double effectiveBpm);
+    void handleRenderResult (const lorvex::RenderResult& result);
     void sweepKeepAliveLists();
     void runDebouncedRebuild();
 

@@ -9,12 +9,6 @@ namespace
 {
     constexpr int firstPadNote = 36;
     constexpr double fallbackSampleRate = 44100.0;
-
-    // Pitch and fine as a pitch key in cents, each truncated toward zero.
-    int pitchKeyOf (float pitch, float fine) noexcept
-    {
-        return (int) std::trunc (pitch) * 100 + (int) std::trunc (fine);
-    }
 }
 
 void LorvexProcessor::prepareToPlay (double sampleRate, int)
@@ -44,7 +38,7 @@ void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     drawBlockOffsets (midi);
     const auto* offsets = varyModel.currentOffsets;
-    settings.pitchKey = pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
+    settings.pitchKey = lorvex::pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
                                     varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets));
     const float gainDb = varyModel.applyOffset (varyGainSlot, gainValue->load(), offsets);
     settings.outputGain = std::pow (10.0f, 0.05f * gainDb);
@@ -135,7 +129,7 @@ int LorvexProcessor::rollNotePitch (int blockPitchKey) noexcept
     varyModel.rollOffsets (offsets, varyModel.rngState);
     varyModel.publishLiveOffsets (offsets);
 
-    return pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
+    return lorvex::pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
                        varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets))
            - blockPitchKey;
 }

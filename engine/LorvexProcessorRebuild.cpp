@@ -8,7 +8,8 @@ void LorvexProcessor::rebuild()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    lastEffectiveBpm = getEffectiveBpm();
+    const auto effectiveBpm = getEffectiveBpm();
+    lastEffectiveBpm = effectiveBpm;
 
     if (! session.hasSample())
     {
@@ -16,14 +17,17 @@ void LorvexProcessor::rebuild()
         // voices still sounding play on from the buffers the keep-alive list holds.
         currentSnapshot.store (nullptr);
         regionBuffer.reset();
-        renders.clear();
+        // A new generation: renders of the old sample still queued or running are skipped
+        // or dropped, never published.
+        renderBook.discard();
         return;
     }
 
     copyRegionIfChanged();
 
-    // "Warp" keeps its render map in step here (ratio, generation, wanted pitch keys) before
-    // the snapshot takes it; until renders exist, warped voices resample the region.
+    // "Vinyl" leaves the render map as it is, for a switch back to "Warp".
+    if (isWarpMode())
+        updateWarpRenders (effectiveBpm);
 
     publishSnapshot();
 }
@@ -54,7 +58,7 @@ void LorvexProcessor::publishSnapshot()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    auto snapshot = lorvex::buildPlaybackSnapshot (session, regionBuffer, &renders, renderRatio, ! isWarpMode());
+    auto snapshot = lorvex::buildPlaybackSnapshot (session, regionBuffer, &renderBook.getRenders(), renderBook.getRatio(), ! isWarpMode());
     currentSnapshot.store (snapshot);
     snapshotKeepAlive.push_back (std::move (snapshot));
 }
@@ -62,6 +66,68 @@ void LorvexProcessor::publishSnapshot()
 std::shared_ptr<lorvex::PlaybackSnapshot> LorvexProcessor::getPlaybackSnapshot() const
 {
     return currentSnapshot.load();
+}
+
+//==============================================================================
+// Keeps the render map when the region and the tempo ratio are the same, else starts a new
+// generation; prunes renders nobody wants beyond eight and asks for every wanted key, the
+// global pitch first. Until the renders arrive, voices resample the region.
+void LorvexProcessor::updateWarpRenders (double effectiveBpm)
+{
+    renderBook.keepFor (regionRevision, lorvex::RenderBookkeeping::warpRatio (session.bpm, effectiveBpm));
+
+    const auto base = lorvex::pitchKeyOf (pitchValue->load(), fineValue->load());
+    const auto wanted = lorvex::RenderBookkeeping::wantedKeys (base, (int) session.getChops().size(), session.pads);
+    renderBook.prune (wanted);
+
+    requestRender (base);
+    for (auto key : wanted)
+        requestRender (key);
+}
+
+void LorvexProcessor::requestRender (juce::int32 key)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (regionBuffer == nullptr || ! renderBook.needsRender (key))
+        return;
+
+    // A render longer than the cap is never made: the region is played resampled instead.
+    if (! lorvex::renderLengthFor (regionBuffer->getNumSamples(), renderBook.getRatio()).has_value())
+        return;
+
+    renderBook.markPending (key);
+
+    lorvex::RenderJob job;
+    job.owner = this;
+    job.generation = renderBook.getGeneration();
+    job.ratio = renderBook.getRatio();
+    job.sourceRate = session.sampleRate;
+    job.region = regionBuffer;
+    job.key = key;
+    job.alive = aliveToken;
+    job.latestGeneration = renderBook.generationForWorkers();
+
+    // The handler runs on the message thread, and only while the alive token exists.
+    lorvex::queueRenderJob (renderPool, std::move (job), [] (const lorvex::RenderResult& result)
+    {
+        result.owner->handleRenderResult (result);
+    });
+}
+
+void LorvexProcessor::handleRenderResult (const lorvex::RenderResult& result)
+{
+    // The session dropped or replaced the region since the render was asked for (its own
+    // rebuild, already on the way, starts a new generation), or "Vinyl" copied a new region
+    // that the map does not belong to (the switch back to "Warp" discards it).
+    if (! session.hasSample() || session.revision != regionRevision || renderBook.getRevision() != regionRevision)
+        return;
+
+    if (renderBook.take (result) != lorvex::RenderBookkeeping::Outcome::accepted)
+        return;
+
+    bufferKeepAlive.push_back (result.buffer);
+    publishSnapshot();
 }
 
 //==============================================================================

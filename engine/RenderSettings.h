@@ -1,10 +1,17 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <cmath>
 #include <functional>
 
 namespace lorvex
 {
+    // Pitch and fine as a pitch key in cents, each truncated toward zero.
+    inline juce::int32 pitchKeyOf (float pitch, float fine) noexcept
+    {
+        return (juce::int32) std::trunc (pitch) * 100 + (juce::int32) std::trunc (fine);
+    }
+
     // The values of one audio block that the voices start with.
     struct RenderSettings
     {

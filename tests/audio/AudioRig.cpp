@@ -70,6 +70,9 @@ void Rig::load (const juce::AudioBuffer<float>& audio, double sourceRate, double
     s.bumpRevision();
     s.gridChop (grid);
     testsupport::pumpUntil ([this, n] { auto snap = snapshot(); return snap != nullptr && snap->regionLength == n; });
+    // In "Warp" the background renders follow; let them arrive so that they publish no
+    // snapshot behind a test's back.
+    testsupport::pumpUntil ([this] { return processor.getPendingRenderCount() == 0; }, 20000);
 }
 
 void Rig::clearSample()

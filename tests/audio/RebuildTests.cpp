@@ -45,8 +45,12 @@ TEST (Rebuild, AParameterChangeRebuildsOnceAboutAQuarterSecondLater)
 {
     for (const auto* id : { "pitch", "fine", "mode", "sync" })
     {
+        // In "Vinyl" (but for the switch to it) no render publishes a snapshot of its own.
         Rig rig;
+        if (std::string (id) != "mode")
+            rig.processor.parameters.getParameter ("mode")->setValueNotifyingHost (1.0f);
         rig.load (makeNoise (sourceLength));
+        snapshotChangesWithin (rig, 400);
         ASSERT_EQ (snapshotChangesWithin (rig, 100), 0);
 
         auto* parameter = rig.processor.parameters.getParameter (id);
@@ -61,7 +65,9 @@ TEST (Rebuild, AParameterChangeRebuildsOnceAboutAQuarterSecondLater)
 TEST (Rebuild, ABurstOfChangesRebuildsOnceCountingFromTheFirst)
 {
     Rig rig;
+    rig.setParameter ("mode", 1.0f);
     rig.load (makeNoise (sourceLength));
+    snapshotChangesWithin (rig, 400);
     int changes = 0;
     for (int step = 1; step <= 6; ++step)
     {
@@ -83,10 +89,12 @@ TEST (Rebuild, TheMasterGainNeedsNoRebuild)
 TEST (Rebuild, AHostTempoChangeAbove1000thOfABeatPerMinuteRebuildsOnce)
 {
     Rig rig;
+    rig.setParameter ("mode", 1.0f);
     juce::AudioBuffer<float> block (2, 256);
     rig.playHead.bpm = 120.0;
     rig.processBlock (block);
     rig.load (makeNoise (sourceLength));
+    snapshotChangesWithin (rig, 400);       // the rebuild the switch to "Vinyl" asked for
     ASSERT_EQ (snapshotChangesWithin (rig, 400), 0);
 
     rig.playHead.bpm = 120.0005;
@@ -189,6 +197,7 @@ TEST (KeepAlive, ReplacedSnapshotsAreFreedByTheSweepOnTheMessageThread)
 TEST (KeepAlive, ARegionStaysWhileAVoicePlaysItAndGoesAfterwards)
 {
     Rig rig;
+    rig.setParameter ("mode", 1.0f);        // voices play the region, not a render
     rig.load (makeNoise (sourceLength));
     auto pad = rig.processor.session.pads[0];
     pad.mode = lorvex::PadPlayMode::loop;

@@ -33,7 +33,7 @@ namespace
     };
 }
 
-TEST (AudioBlockTempo, VinylAndUnrenderedWarpFollowTheHostTempoAndThePitch)
+TEST (AudioBlockTempo, VinylFollowsTheHostTempoAndThePitchAndWarpThePitch)
 {
     const SpeedRow rows[] = {
         { "Vinyl", true,  240.0,        0,  2.0 },    // host at twice the sample's tempo
@@ -43,8 +43,8 @@ TEST (AudioBlockTempo, VinylAndUnrenderedWarpFollowTheHostTempoAndThePitch)
         { "Vinyl", true,  std::nullopt, 12, 2.0 },    // +12 semitones doubles the speed
         { "Vinyl", true,  240.0,        -12, 1.0 },
         { "Vinyl", false, std::nullopt, 7,  std::pow (2.0, 7.0 / 12.0) },
-        // Warp without renders falls back to resampling with the same factors.
-        { "Warp",  true,  240.0,        0,  2.0 },
+        // Warp plays its renders: the host tempo changes the length, not the pitch.
+        { "Warp",  true,  240.0,        0,  1.0 },
         { "Warp",  false, std::nullopt, 12, 2.0 },
     };
 

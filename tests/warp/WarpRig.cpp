@@ -1,0 +1,128 @@
+#include "WarpRig.h"
+#include <cmath>
+
+namespace warptest
+{
+juce::Optional<juce::AudioPlayHead::PositionInfo> TempoPlayHead::getPosition() const
+{
+    PositionInfo info;
+    if (bpm.has_value())
+        info.setBpm (*bpm);
+    return info;
+}
+
+Rig::Rig()
+{
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->setPlayHead (&playHead);
+    processor->prepareToPlay (rate, blockSize);
+}
+
+Rig::~Rig()
+{
+    if (processor != nullptr)
+        processor->setPlayHead (nullptr);
+}
+
+void Rig::load (const juce::AudioBuffer<float>& audio, double bpm, int grid, double sourceRate)
+{
+    auto& s = processor->session;
+    s.buffer = std::make_shared<juce::AudioBuffer<float>> (audio);
+    s.sampleRate = sourceRate;
+    s.mono.assign ((size_t) audio.getNumSamples(), 0.0f);
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            s.mono[(size_t) i] += audio.getSample (c, i) / (float) audio.getNumChannels();
+    s.rebuildPeaks();
+    s.bpm = bpm;
+    s.trim = false;
+    s.loopStart = 0;
+    s.loopEnd = audio.getNumSamples();
+    s.bumpRevision();
+    s.gridChop (grid);
+    for (int pad = 0; pad < grid; ++pad)
+        s.pads[(size_t) pad].mode = lorvex::PadPlayMode::next;
+    // The session's own change message arrives later and rebuilds once more, to no effect.
+    processor->rebuild();
+}
+
+void Rig::setParameter (const char* id, float plainValue)
+{
+    auto* p = processor->parameters.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    processor->rebuild();
+}
+
+bool Rig::waitForRenders (int timeoutMs)
+{
+    return testsupport::pumpUntil ([this] { return processor->getPendingRenderCount() == 0; }, timeoutMs);
+}
+
+juce::AudioBuffer<float> Rig::play (int note, int length)
+{
+    juce::AudioBuffer<float> out (2, length);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < length; start += blockSize)
+    {
+        const int n = juce::jmin (blockSize, length - start);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+        processor->processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, start, block, c, 0, n);
+    }
+    return out;
+}
+
+std::vector<juce::int32> Rig::variantKeys() const
+{
+    std::vector<juce::int32> keys;
+    if (const auto snap = snapshot())
+        for (const auto& v : snap->variants)
+            keys.push_back (v.key);
+    return keys;
+}
+
+int soundingLength (const juce::AudioBuffer<float>& b, float threshold)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (0, i)) > threshold)
+        {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+double soundingFrequency (const juce::AudioBuffer<float>& b)
+{
+    // Whole periods between the first and the last rising zero crossing of the middle half,
+    // each crossing placed by linear interpolation: precise to a fraction of a cent.
+    const int length = soundingLength (b);
+    const auto first = (int) testsupport::firstAbove (b, 1.0e-3f);
+    const float* d = b.getReadPointer (0);
+    double firstCrossing = -1.0, lastCrossing = -1.0;
+    int periods = -1;
+    for (int i = first + length / 4 + 1; i < first + 3 * length / 4; ++i)
+        if (d[i - 1] < 0.0f && d[i] >= 0.0f)
+        {
+            const double at = (i - 1) + (double) d[i - 1] / (double) (d[i - 1] - d[i]);
+            if (firstCrossing < 0.0)
+                firstCrossing = at;
+            lastCrossing = at;
+            ++periods;
+        }
+    return periods > 0 ? periods * rate / (lastCrossing - firstCrossing) : 0.0;
+}
+
+double centsBetween (double hz, double reference)
+{
+    return 1200.0 * std::log2 (hz / reference);
+}
+}
