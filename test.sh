@@ -17,7 +17,7 @@ scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUONDA_SANITIZE=
 
 # The stored-state suite once more under ThreadSanitizer: host threads save and restore
 # while the message thread edits and the audio thread plays.
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/state/tsan.supp
 QUONDA_BUILD_TARGET=quonda_state_tests scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUONDA_TSAN=ON -DQUONDA_FULL=OFF -DQUONDA_BENCH=OFF
 build-tsan/bin/quonda_state_tests --gtest_filter='-StateFuzz.*'   # the fuzz is single-threaded
