@@ -104,6 +104,37 @@ double zeroCrossingFrequency (const juce::AudioBuffer<float>& b, double rate, in
     return length > 1 ? crossings * rate / (2.0 * (length - 1)) : 0.0;
 }
 
+double periodFrequency (const juce::AudioBuffer<float>& b, double rate, int start, int length)
+{
+    const float* d = b.getReadPointer (0);
+    const int end = juce::jmin (b.getNumSamples(), start + length);
+    double firstCrossing = -1.0, lastCrossing = -1.0;
+    int periods = -1;
+    for (int i = juce::jmax (1, start + 1); i < end; ++i)
+        if (d[i - 1] < 0.0f && d[i] >= 0.0f)
+        {
+            const double at = (i - 1) + (double) d[i - 1] / (double) (d[i - 1] - d[i]);
+            if (firstCrossing < 0.0)
+                firstCrossing = at;
+            lastCrossing = at;
+            ++periods;
+        }
+    return periods > 0 ? periods * rate / (lastCrossing - firstCrossing) : 0.0;
+}
+
+int soundingLength (const juce::AudioBuffer<float>& b, float threshold)
+{
+    int first = -1, last = -1;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (0, i)) > threshold)
+        {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double rate, int bits)
 {
     f.deleteFile();

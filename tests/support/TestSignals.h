@@ -38,6 +38,12 @@ namespace testsupport
     juce::int64 firstAbove (const juce::AudioBuffer<float>& b, float threshold);
     // Dominant frequency by zero crossings of channel 0 over [start, start+length).
     double zeroCrossingFrequency (const juce::AudioBuffer<float>& b, double rate, int start = 0, int length = -1);
+    // Frequency of channel 0 over [start, start+length) from the whole periods between the first
+    // and the last rising zero crossing, each placed by linear interpolation: for a steady
+    // tone it is precise to a fraction of a cent.
+    double periodFrequency (const juce::AudioBuffer<float>& b, double rate, int start, int length);
+    // Samples of channel 0 from the first to the last whose magnitude exceeds `threshold`, or 0.
+    int soundingLength (const juce::AudioBuffer<float>& b, float threshold = 1.0e-3f);
 
     // Writes a buffer as a WAV file (24-bit or 32-bit float) for decoding tests.
     bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double rate, int bits = 24);

@@ -87,38 +87,11 @@ std::vector<juce::int32> Rig::variantKeys() const
     return keys;
 }
 
-int soundingLength (const juce::AudioBuffer<float>& b, float threshold)
-{
-    int first = -1, last = -1;
-    for (int i = 0; i < b.getNumSamples(); ++i)
-        if (std::abs (b.getSample (0, i)) > threshold)
-        {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    return first < 0 ? 0 : last - first + 1;
-}
-
 double soundingFrequency (const juce::AudioBuffer<float>& b)
 {
-    // Whole periods between the first and the last rising zero crossing of the middle half,
-    // each crossing placed by linear interpolation: precise to a fraction of a cent.
-    const int length = soundingLength (b);
+    const int length = testsupport::soundingLength (b);
     const auto first = (int) testsupport::firstAbove (b, 1.0e-3f);
-    const float* d = b.getReadPointer (0);
-    double firstCrossing = -1.0, lastCrossing = -1.0;
-    int periods = -1;
-    for (int i = first + length / 4 + 1; i < first + 3 * length / 4; ++i)
-        if (d[i - 1] < 0.0f && d[i] >= 0.0f)
-        {
-            const double at = (i - 1) + (double) d[i - 1] / (double) (d[i - 1] - d[i]);
-            if (firstCrossing < 0.0)
-                firstCrossing = at;
-            lastCrossing = at;
-            ++periods;
-        }
-    return periods > 0 ? periods * rate / (lastCrossing - firstCrossing) : 0.0;
+    return testsupport::periodFrequency (b, rate, first + length / 4, length / 2);
 }
 
 double centsBetween (double hz, double reference)

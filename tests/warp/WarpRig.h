@@ -42,8 +42,7 @@ namespace warptest
         TempoPlayHead playHead;
     };
 
-    // Samples from the first to the last whose magnitude exceeds `threshold`, or 0.
-    int soundingLength (const juce::AudioBuffer<float>& b, float threshold = 1.0e-3f);
+    using testsupport::soundingLength;
     // Frequency of channel 0 over the middle half of the sounding part.
     double soundingFrequency (const juce::AudioBuffer<float>& b);
     double centsBetween (double hz, double reference);
