@@ -4,6 +4,7 @@
 #include "Numbers.h"
 #include "PluginHost.h"
 #include "Render.h"
+#include "SampleState.h"
 #include <iostream>
 
 using namespace quondahost;
@@ -13,12 +14,16 @@ namespace
     const char* const usage =
         "usage:\n"
         "  quonda-host info BUNDLE\n"
-        "  quonda-host render BUNDLE --out OUT.wav [--notes LIST] [--seconds S] [--rate R] [--block B]\n"
-        "                     [--host-bpm X] [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE] [--settle S]\n"
+        "  quonda-host render BUNDLE --out OUT.wav [--sample FILE [--grid N]] [--notes LIST] [--midi FILE.mid]\n"
+        "                     [--seconds S] [--rate R] [--block B] [--host-bpm X] [--set NAME=VALUE]...\n"
+        "                     [--state-in FILE] [--state-out FILE] [--settle S]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
         "\n"
         "  LIST is time_s:note[:velocity[:length_s]],... (velocity 1-127, default 100; length 0.25 s)\n"
         "  --set takes a parameter id or name and a value in its own units or its text (pitch=7, Mode=Vinyl)\n"
+        "  --sample loads and analyses FILE as a dropped file is, cuts the loop into N slices (1-32, default 16)\n"
+        "           and hands that session to the plug-in as its stored state (not with --state-in)\n"
+        "  --midi plays the channel events of a standard MIDI file, with --notes or alone\n"
         "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n";
 
     constexpr int exitFailure = 1;
@@ -207,12 +212,39 @@ namespace
             if (const auto parsed = parseNotes (options.get ("notes"), job.notes); parsed.failed())
                 throw UsageError { parsed.getErrorMessage() };
 
+        if (options.has ("grid") && ! options.has ("sample"))
+            throw UsageError { "--grid needs --sample" };
+
+        if (options.has ("sample") && options.has ("state-in"))
+            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
+
+        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
+
+        if (grid != std::floor (grid))
+            throw UsageError { "--grid must be a whole number from 1 to 32" };
+
+        if (options.has ("midi"))
+            if (const auto read = readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("midi")),
+                                                job.fileEvents); read.failed())
+                throw read;
+
+        juce::MemoryBlock sampleState;
+        juce::var session;
+
+        if (options.has ("sample"))
+            if (const auto made = makeSampleState (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("sample")),
+                                                   (int) grid, sampleState, session); made.failed())
+                throw made;
+
         const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("out"));
         auto plugin = load (format, bundle, job.sampleRate, job.blockSize);
         auto& instance = *plugin.instance;
 
         if (options.has ("state-in"))
             setRawState (instance, readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("state-in"))));
+
+        if (options.has ("sample"))
+            setRawState (instance, sampleState);
 
         for (const auto& assignment : options.sets)
         {
@@ -247,9 +279,15 @@ namespace
         object->setProperty ("channels", audio.getNumChannels());
         object->setProperty ("samples", audio.getNumSamples());
         object->setProperty ("notes", (int) job.notes.size());
+        object->setProperty ("midiEvents", (int) job.fileEvents.size());
         object->setProperty ("peak", level.peak);
         object->setProperty ("rms", level.rms);
         object->setProperty ("nonFinite", level.nonFinite);
+        object->setProperty ("subnormal", level.subnormal);
+
+        if (options.has ("sample"))
+            object->setProperty ("session", session);
+
         object->setProperty ("parameters", parameterValues (instance));
         printJson (juce::var (object));
         return 0;
@@ -329,7 +367,8 @@ int main (int argc, char* argv[])
 
         if (command == "render")
             return render (format, bundle, parseOptions (args, 2, { "out", "notes", "seconds", "rate", "block", "host-bpm",
-                                                                     "set", "state-in", "state-out", "settle" }));
+                                                                     "set", "state-in", "state-out", "settle",
+                                                                     "sample", "grid", "midi" }));
 
         if (command == "state")
             return state (format, bundle, parseOptions (args, 2, { "state-in", "settle" }));

@@ -44,9 +44,13 @@ namespace quondahost
             juce::MidiMessage message;
         };
 
-        std::vector<TimedMessage> schedule (const std::vector<NoteEvent>& notes, double rate)
+        std::vector<TimedMessage> schedule (const std::vector<NoteEvent>& notes, const std::vector<FileEvent>& fileEvents,
+                                            double rate)
         {
             std::vector<TimedMessage> events;
+
+            for (const auto& e : fileEvents)
+                events.push_back ({ (juce::int64) std::llround (e.time * rate), e.message });
 
             for (const auto& n : notes)
             {
@@ -106,6 +110,36 @@ namespace quondahost
         return juce::Result::ok();
     }
 
+    juce::Result readMidiFile (const juce::File& file, std::vector<FileEvent>& events)
+    {
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+
+        if (! file.existsAsFile() || ! in.openedOk())
+            return juce::Result::fail ("cannot read " + file.getFullPathName());
+
+        if (! midi.readFrom (in) || midi.getTimeFormat() == 0)
+            return juce::Result::fail ("not a standard MIDI file: " + file.getFullPathName());
+
+        midi.convertTimestampTicksToSeconds();
+
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+        {
+            for (const auto* holder : *midi.getTrack (t))
+            {
+                const auto& m = holder->message;
+
+                if (m.isMetaEvent() || m.isSysEx() || m.getRawDataSize() > 3 || ! std::isfinite (m.getTimeStamp()))
+                    continue;
+
+                events.push_back ({ juce::jmax (0.0, m.getTimeStamp()), m });
+            }
+        }
+
+        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+        return juce::Result::ok();
+    }
+
     void runMessageLoopFor (double seconds)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
@@ -130,7 +164,7 @@ namespace quondahost
         plugin.setPlayHead (&playHead);
         plugin.prepareToPlay (rate, block);
 
-        const auto events = schedule (job.notes, rate);
+        const auto events = schedule (job.notes, job.fileEvents, rate);
         std::atomic<bool> finished { false };
 
         std::thread audioThread ([&]
@@ -205,6 +239,9 @@ namespace quondahost
                     ++level.nonFinite;
                     continue;
                 }
+
+                if (std::fpclassify (data[i]) == FP_SUBNORMAL)
+                    ++level.subnormal;
 
                 level.peak = juce::jmax (level.peak, std::abs (data[i]));
                 sum += (double) data[i] * data[i];

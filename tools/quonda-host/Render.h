@@ -18,6 +18,17 @@ namespace quondahost
     // Parses a comma-separated note list.
     juce::Result parseNotes (const juce::String& list, std::vector<NoteEvent>& notes);
 
+    // One event of a MIDI file, at its time in seconds.
+    struct FileEvent
+    {
+        double time = 0.0;
+        juce::MidiMessage message;
+    };
+
+    // Reads a standard MIDI file: the channel events of all its tracks, timed by its own
+    // tempo map (meta events and system exclusive are left out).
+    juce::Result readMidiFile (const juce::File& file, std::vector<FileEvent>& events);
+
     struct RenderJob
     {
         double sampleRate = 48000.0;
@@ -26,6 +37,7 @@ namespace quondahost
         double settleSeconds = 0.5;
         double hostBpm = 0.0;       // 0: the host reports no tempo
         std::vector<NoteEvent> notes;
+        std::vector<FileEvent> fileEvents;
     };
 
     // Keeps the host's message loop running for a while, so that the plug-in's timers,
@@ -43,6 +55,7 @@ namespace quondahost
         float peak = 0.0f;
         double rms = 0.0;
         juce::int64 nonFinite = 0;  // NaN or infinite samples, left out of peak and RMS
+        juce::int64 subnormal = 0;  // values too small for a normal float, a sign of denormal slowdown
     };
 
     Level measure (const juce::AudioBuffer<float>& audio);
