@@ -97,6 +97,11 @@ bool loadAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
     return true;
 }
 
+juce::String readableLoadError (const juce::String& error)
+{
+    return error.replace ("Formato non supportato", "Unsupported format").replace ("File vuoto", "Empty file");
+}
+
 std::vector<float> mixToMono (const juce::AudioBuffer<float>& buffer, juce::int64 frames)
 {
     const auto count = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) buffer.getNumSamples(), frames);

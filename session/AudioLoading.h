@@ -25,6 +25,9 @@ namespace lorvex
                         std::shared_ptr<juce::AudioBuffer<float>>& buffer,
                         double& sampleRate, juce::String& error);
 
+    // A load error as the user reads it: "Unsupported format: NAME" or "Empty file: NAME".
+    juce::String readableLoadError (const juce::String& error);
+
     // The average of all channels over the first `frames` frames (fewer when the buffer
     // is shorter).
     std::vector<float> mixToMono (const juce::AudioBuffer<float>& buffer, juce::int64 frames);

@@ -65,12 +65,6 @@ namespace
         return true;
     }
 
-    // What the plug-in's window shows for a load error.
-    juce::String shownError (const juce::String& error)
-    {
-        return error.replace ("Formato non supportato", "Unsupported format").replace ("File vuoto", "Empty file");
-    }
-
     juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
     juce::String rate (double value) { return value == std::floor (value) ? juce::String ((juce::int64) value) : fixed (value, 3); }
 
@@ -132,7 +126,7 @@ int main (int argc, char** argv)
         juce::String error;
         if (! session.loadAndAnalyse (file, formats, error))
         {
-            std::cerr << shownError (error) << "\n";
+            std::cerr << readableLoadError (error) << "\n";
             result = 2;
         }
         else

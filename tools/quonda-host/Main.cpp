@@ -14,7 +14,7 @@ namespace
     const char* const usage =
         "usage:\n"
         "  quonda-host info BUNDLE\n"
-        "  quonda-host render BUNDLE --out OUT.wav [--sample FILE [--grid N]] [--notes LIST] [--midi FILE.mid]\n"
+        "  quonda-host render BUNDLE [--out OUT.wav] [--sample FILE [--grid N]] [--notes LIST] [--midi FILE.mid]\n"
         "                     [--seconds S] [--rate R] [--block B] [--host-bpm X] [--set NAME=VALUE]...\n"
         "                     [--state-in FILE] [--state-out FILE] [--settle S]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
@@ -24,6 +24,7 @@ namespace
         "  --sample loads and analyses FILE as a dropped file is, cuts the loop into N slices (1-32, default 16)\n"
         "           and hands that session to the plug-in as its stored state (not with --state-in)\n"
         "  --midi plays the channel events of a standard MIDI file, with --notes or alone\n"
+        "  without --out the render is only measured (peak, RMS, non-finite and subnormal samples)\n"
         "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n";
 
     constexpr int exitFailure = 1;
@@ -198,9 +199,6 @@ namespace
 
     int render (juce::VST3PluginFormat& format, const juce::String& bundle, const Options& options)
     {
-        if (! options.has ("out"))
-            throw UsageError { "render needs --out OUT.wav" };
-
         RenderJob job;
         job.sampleRate = options.number ("rate", job.sampleRate, 8000.0, 384000.0);
         job.blockSize = (int) options.number ("block", job.blockSize, 1.0, 8192.0);
@@ -236,6 +234,7 @@ namespace
                                                    (int) grid, sampleState, session); made.failed())
                 throw made;
 
+        const bool writesAudio = options.has ("out");
         const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("out"));
         auto plugin = load (format, bundle, job.sampleRate, job.blockSize);
         auto& instance = *plugin.instance;
@@ -263,21 +262,23 @@ namespace
                 throw UsageError { result.getErrorMessage() };
         }
 
-        const auto audio = quondahost::render (instance, job);
+        Level level;
+        const auto audio = quondahost::render (instance, job, level, writesAudio);
 
-        if (const auto written = writeFloatWav (outFile, audio, job.sampleRate); written.failed())
-            throw written;
+        if (writesAudio)
+            if (const auto written = writeFloatWav (outFile, audio, job.sampleRate); written.failed())
+                throw written;
 
         if (options.has ("state-out"))
             writeFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("state-out")),
                        getRawState (instance));
 
-        const auto level = measure (audio);
         auto* object = new juce::DynamicObject();
-        object->setProperty ("out", outFile.getFullPathName());
+        if (writesAudio)
+            object->setProperty ("out", outFile.getFullPathName());
         object->setProperty ("sampleRate", job.sampleRate);
-        object->setProperty ("channels", audio.getNumChannels());
-        object->setProperty ("samples", audio.getNumSamples());
+        object->setProperty ("channels", instance.getTotalNumOutputChannels());
+        object->setProperty ("samples", (juce::int64) std::llround (job.seconds * job.sampleRate));
         object->setProperty ("notes", (int) job.notes.size());
         object->setProperty ("midiEvents", (int) job.fileEvents.size());
         object->setProperty ("peak", level.peak);

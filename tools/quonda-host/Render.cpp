@@ -149,7 +149,7 @@ namespace quondahost
             mm->runDispatchLoopUntil (juce::jlimit (1, 20, (int) (end - now)));
     }
 
-    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job)
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job, Level& level, bool keepAudio)
     {
         const auto rate = job.sampleRate;
         const auto block = job.blockSize;
@@ -157,8 +157,9 @@ namespace quondahost
         const auto outputs = plugin.getTotalNumOutputChannels();
         const auto channels = juce::jmax (outputs, plugin.getTotalNumInputChannels());
 
-        juce::AudioBuffer<float> output (outputs, (int) totalSamples);
+        juce::AudioBuffer<float> output (outputs, keepAudio ? (int) totalSamples : 0);
         output.clear();
+        LevelMeter meter;
 
         HostPlayHead playHead (rate, job.hostBpm);
         plugin.setPlayHead (&playHead);
@@ -206,8 +207,10 @@ namespace quondahost
 
                 plugin.processBlock (buffer, midi);
 
-                for (int ch = 0; ch < outputs; ++ch)
-                    output.copyFrom (ch, (int) pos, buffer, ch, 0, n);
+                meter.add (buffer, n);
+                if (keepAudio)
+                    for (int ch = 0; ch < outputs; ++ch)
+                        output.copyFrom (ch, (int) pos, buffer, ch, 0, n);
             }
 
             finished = true;
@@ -219,20 +222,17 @@ namespace quondahost
         audioThread.join();
         plugin.releaseResources();
         plugin.setPlayHead (nullptr);
+        level = meter.result();
         return output;
     }
 
-    Level measure (const juce::AudioBuffer<float>& audio)
+    void LevelMeter::add (const juce::AudioBuffer<float>& audio, int numSamples)
     {
-        Level level;
-        double sum = 0.0;
-        juce::int64 count = 0;
-
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         {
             const auto* data = audio.getReadPointer (ch);
 
-            for (int i = 0; i < audio.getNumSamples(); ++i)
+            for (int i = 0; i < numSamples; ++i)
             {
                 if (! std::isfinite (data[i]))
                 {
@@ -244,13 +244,24 @@ namespace quondahost
                     ++level.subnormal;
 
                 level.peak = juce::jmax (level.peak, std::abs (data[i]));
-                sum += (double) data[i] * data[i];
+                sumOfSquares += (double) data[i] * data[i];
                 ++count;
             }
         }
+    }
 
-        level.rms = count > 0 ? std::sqrt (sum / (double) count) : 0.0;
-        return level;
+    Level LevelMeter::result() const
+    {
+        auto l = level;
+        l.rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
+        return l;
+    }
+
+    Level measure (const juce::AudioBuffer<float>& audio)
+    {
+        LevelMeter meter;
+        meter.add (audio, audio.getNumSamples());
+        return meter.result();
     }
 
     juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)

@@ -44,12 +44,6 @@ namespace quondahost
     // posted calls and state application happen as they would in a DAW.
     void runMessageLoopFor (double seconds);
 
-    // Prepares the plug-in, runs silent blocks in real time for the settle time (a DAW's
-    // audio callback never stops, so the plug-in sees the host tempo and finishes its
-    // deferred work), then renders the notes as fast as it can. The processing runs on
-    // its own thread while this, the message thread, keeps dispatching.
-    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job);
-
     struct Level
     {
         float peak = 0.0f;
@@ -58,7 +52,28 @@ namespace quondahost
         juce::int64 subnormal = 0;  // values too small for a normal float, a sign of denormal slowdown
     };
 
+    // Measures audio block by block.
+    class LevelMeter
+    {
+    public:
+        void add (const juce::AudioBuffer<float>& audio, int numSamples);
+        Level result() const;
+
+    private:
+        Level level;
+        double sumOfSquares = 0.0;
+        juce::int64 count = 0;
+    };
+
     Level measure (const juce::AudioBuffer<float>& audio);
+
+    // Prepares the plug-in, runs silent blocks in real time for the settle time (a DAW's
+    // audio callback never stops, so the plug-in sees the host tempo and finishes its
+    // deferred work), then renders the notes as fast as it can. The processing runs on
+    // its own thread while this, the message thread, keeps dispatching. The output is
+    // measured into `level`; it is returned whole only when `keepAudio` is set.
+    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job, Level& level,
+                                     bool keepAudio = true);
 
     // Writes the buffer as a 32-bit float WAV file.
     juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate);

@@ -12,7 +12,7 @@ juce::Result makeSampleState (const juce::File& sample, int grid, juce::MemoryBl
     lorvex::SampleSession session;
     juce::String error;
     if (! session.loadAndAnalyse (sample, formats, error))
-        return juce::Result::fail (error);
+        return juce::Result::fail (lorvex::readableLoadError (error));
     session.gridChop (grid);
 
     juce::ValueTree root ("LORVEX");
