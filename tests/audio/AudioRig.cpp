@@ -1,26 +1,10 @@
 #include "AudioRig.h"
+#include "support/RandomPads.h"
+#include "session/AudioLoading.h"
 #include <cmath>
 
 namespace audiotest
 {
-juce::Optional<juce::AudioPlayHead::PositionInfo> TempoPlayHead::getPosition() const
-{
-    PositionInfo info;
-    if (bpm.has_value())
-        info.setBpm (*bpm);
-    return info;
-}
-
-juce::AudioBuffer<float> makeNoise (int samples, unsigned seed, float amp)
-{
-    juce::AudioBuffer<float> b (2, samples);
-    juce::Random rng ((juce::int64) seed);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < samples; ++i)
-            b.setSample (c, i, amp * (rng.nextFloat() * 2.0f - 1.0f));
-    return b;
-}
-
 TimedMidi noteOn (int sample, int note, int velocity, int channel)
 {
     return { sample, juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity) };
@@ -59,10 +43,7 @@ void Rig::load (const juce::AudioBuffer<float>& audio, double sourceRate, double
     s.buffer = std::make_shared<juce::AudioBuffer<float>> (audio);
     s.sampleRate = sourceRate;
     const int n = audio.getNumSamples();
-    s.mono.assign ((size_t) n, 0.0f);
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < n; ++i)
-            s.mono[(size_t) i] += audio.getSample (c, i) / (float) audio.getNumChannels();
+    s.mono = lorvex::mixToMono (audio, n);
     s.rebuildPeaks();
     s.bpm = bpm;
     s.trim = false;
@@ -129,30 +110,6 @@ lorvex::Chop Rig::chop (int pad) const
 }
 
 //==============================================================================
-double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
-                    int bStart, int length, int channel)
-{
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (int i = 0; i < length; ++i)
-    {
-        const double x = a.getSample (channel, aStart + i);
-        const double y = b.getSample (channel, bStart + i);
-        ab += x * y;
-        aa += x * x;
-        bb += y * y;
-    }
-    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
-}
-
-float peakIn (const juce::AudioBuffer<float>& b, int start, int length)
-{
-    float m = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = start; i < start + length; ++i)
-            m = juce::jmax (m, std::abs (b.getSample (c, i)));
-    return m;
-}
-
 int countNonFinite (const juce::AudioBuffer<float>& b)
 {
     int count = 0;
@@ -202,21 +159,7 @@ namespace audiotest
 {
 void randomisePads (lorvex::SampleSession& session, juce::Random& rng)
 {
-    for (int i = 0; i < lorvex::maxPads; ++i)
-    {
-        lorvex::PadSettings p;
-        p.pitch = rng.nextInt ({ -24, 25 });
-        p.fine = rng.nextInt ({ -100, 101 });
-        p.gain = -36.0f + 48.0f * rng.nextFloat();
-        p.pan = rng.nextFloat() * 2.0f - 1.0f;
-        p.attack = 500.0f * rng.nextFloat() * rng.nextFloat();
-        p.release = 3.0f + 3000.0f * rng.nextFloat() * rng.nextFloat();
-        p.tone = rng.nextBool() ? 0.0f : rng.nextFloat() * 2.0f - 1.0f;
-        p.reverse = rng.nextBool();
-        p.mode = (lorvex::PadPlayMode) rng.nextInt (4);
-        p.choke = rng.nextInt (5);
-        session.pads[(size_t) i] = p;
-    }
+    testsupport::randomisePads (session.pads, rng);
     session.sendChangeMessage();
 }
 

@@ -12,15 +12,16 @@ namespace audiotest
 {
     constexpr double rate = 48000.0;
 
-    // A play head that reports a tempo (or none) and nothing else.
-    struct TempoPlayHead : juce::AudioPlayHead
-    {
-        std::optional<double> bpm;
-        juce::Optional<PositionInfo> getPosition() const override;
-    };
+    using testsupport::TempoPlayHead;
+
+    using testsupport::correlation;
+    using testsupport::peakIn;
 
     // Stereo white noise, a different sequence on each channel.
-    juce::AudioBuffer<float> makeNoise (int samples, unsigned seed = 3, float amp = 0.5f);
+    inline juce::AudioBuffer<float> makeNoise (int samples, unsigned seed = 3, float amp = 0.5f)
+    {
+        return testsupport::makeNoise (2, samples, seed, amp);
+    }
 
     struct TimedMidi
     {
@@ -60,12 +61,6 @@ namespace audiotest
         juce::MidiBuffer midi;
     };
 
-    // Normalised cross-correlation of channel `channel` of a over [aStart, aStart + length)
-    // with b over [bStart, bStart + length).
-    double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
-                        int bStart, int length, int channel = 0);
-    // Largest magnitude of any channel over [start, start + length).
-    float peakIn (const juce::AudioBuffer<float>& b, int start, int length);
     // Counts samples that are NaN, infinite or subnormal.
     int countNonFinite (const juce::AudioBuffer<float>& b);
     int countSubnormal (const juce::AudioBuffer<float>& b);
@@ -79,8 +74,7 @@ namespace audiotest
 
 namespace audiotest
 {
-    // Every pad gets random settings across its whole range (modes, reverse, tone, pan,
-    // gain up to +12 dB, envelopes, choke groups 0..4).
+    // Every pad at random across its whole range, broadcast as the pad editor does.
     void randomisePads (lorvex::SampleSession& session, juce::Random& rng);
     // A random event of the kinds a host sends: notes on and off around the pad range on
     // any channel, the all-off controllers, other controllers, pitch bend and system exclusive.

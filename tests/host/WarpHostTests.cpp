@@ -16,18 +16,7 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int sliceLength = 24000;          // a 2 s sample at 120 BPM in four slices
 
-    juce::AudioBuffer<float> readWav (const juce::File& f)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (f), true));
-        juce::AudioBuffer<float> audio;
-        if (reader != nullptr)
-        {
-            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-        }
-        return audio;
-    }
+    using testsupport::readWav;
 
     struct WarpProject
     {

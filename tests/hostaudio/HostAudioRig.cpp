@@ -1,5 +1,4 @@
 #include "HostAudioRig.h"
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 
 namespace hostaudio
@@ -54,12 +53,7 @@ int Render::slices() const
 //==============================================================================
 Rig::Rig (double seconds, unsigned seed)
 {
-    const int n = (int) (rate * seconds);
-    source.setSize (2, n);
-    juce::Random rng ((juce::int64) seed);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < n; ++i)
-            source.setSample (c, i, 0.5f * (rng.nextFloat() * 2.0f - 1.0f));
+    source = testsupport::makeNoise (2, (int) (rate * seconds), seed);
 
     sampleFile = scratch.file ("noise.wav");
     EXPECT_TRUE (testsupport::writeWav (sampleFile, source, rate, 32));
@@ -79,42 +73,5 @@ Render Rig::render (const juce::StringArray& extra, int timeoutMs)
     EXPECT_TRUE (juce::JSON::parse (run.output, r.json).wasOk()) << run.output;
     r.audio = readWav (out);
     return r;
-}
-
-//==============================================================================
-double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
-                    juce::int64 bStart, int length, int channel, int bStep)
-{
-    double ab = 0.0, aa = 0.0, bb = 0.0;
-    for (int i = 0; i < length; ++i)
-    {
-        const double x = a.getSample (channel, aStart + i);
-        const double y = b.getSample (channel, (int) (bStart + (juce::int64) i * bStep));
-        ab += x * y;
-        aa += x * x;
-        bb += y * y;
-    }
-    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
-}
-
-float peakIn (const juce::AudioBuffer<float>& b, int start, int length)
-{
-    float m = 0.0f;
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        m = juce::jmax (m, b.getMagnitude (c, start, length));
-    return m;
-}
-
-juce::AudioBuffer<float> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-    juce::AudioBuffer<float> audio;
-    EXPECT_NE (reader, nullptr) << file.getFullPathName();
-    if (reader == nullptr)
-        return audio;
-    audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
-    return audio;
 }
 }

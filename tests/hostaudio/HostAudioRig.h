@@ -52,8 +52,7 @@ namespace hostaudio
         int renders = 0;
     };
 
-    double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
-                        juce::int64 bStart, int length, int channel = 0, int bStep = 1);
-    float peakIn (const juce::AudioBuffer<float>& b, int start, int length);
-    juce::AudioBuffer<float> readWav (const juce::File& file);
+    using testsupport::correlation;
+    using testsupport::peakIn;
+    using testsupport::readWav;
 }

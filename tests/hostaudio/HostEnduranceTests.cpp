@@ -4,6 +4,7 @@
 #include "HostAudioRig.h"
 #include "session/AudioLoading.h"
 #include "session/SampleSession.h"
+#include "support/RandomPads.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 using namespace hostaudio;
@@ -20,19 +21,7 @@ namespace
         EXPECT_TRUE (session.loadAndAnalyse (sample, formats, error)) << error;
         session.gridChop (32);
 
-        for (auto& p : session.pads)
-        {
-            p.pitch = rng.nextInt ({ -24, 25 });
-            p.fine = rng.nextInt ({ -100, 101 });
-            p.gain = -36.0f + 48.0f * rng.nextFloat();
-            p.pan = rng.nextFloat() * 2.0f - 1.0f;
-            p.attack = 500.0f * rng.nextFloat() * rng.nextFloat();
-            p.release = 3.0f + 3000.0f * rng.nextFloat() * rng.nextFloat();
-            p.tone = rng.nextBool() ? 0.0f : rng.nextFloat() * 2.0f - 1.0f;
-            p.reverse = rng.nextBool();
-            p.mode = (lorvex::PadPlayMode) rng.nextInt (4);
-            p.choke = rng.nextInt (5);
-        }
+        testsupport::randomisePads (session.pads, rng);
 
         juce::ValueTree root ("LORVEX");
         root.setProperty ("version", 1, nullptr);

@@ -44,6 +44,16 @@ juce::AudioBuffer<float> makeSine (int channels, int samples, double rate, doubl
     return b;
 }
 
+juce::AudioBuffer<float> makeNoise (int channels, int samples, unsigned seed, float amp)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    juce::Random rng ((juce::int64) seed);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (c, i, amp * (rng.nextFloat() * 2.0f - 1.0f));
+    return b;
+}
+
 juce::AudioBuffer<float> makeClicks (int channels, int samples, double rate, double bpm,
                                      juce::int64 firstSample, double clickMs, float amp, unsigned seed)
 {
@@ -133,6 +143,42 @@ int soundingLength (const juce::AudioBuffer<float>& b, float threshold)
             last = i;
         }
     return first < 0 ? 0 : last - first + 1;
+}
+
+float peakIn (const juce::AudioBuffer<float>& b, int start, int length)
+{
+    float m = 0.0f;
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        m = juce::jmax (m, b.getMagnitude (c, start, length));
+    return m;
+}
+
+double correlation (const juce::AudioBuffer<float>& a, int aStart, const juce::AudioBuffer<float>& b,
+                    juce::int64 bStart, int length, int channel, int bStep)
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const double x = a.getSample (channel, aStart + i);
+        const double y = b.getSample (channel, (int) (bStart + (juce::int64) i * bStep));
+        ab += x * y;
+        aa += x * x;
+        bb += y * y;
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& f)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (f), true));
+    juce::AudioBuffer<float> audio;
+    if (reader != nullptr)
+    {
+        audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    }
+    return audio;
 }
 
 bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double rate, int bits)

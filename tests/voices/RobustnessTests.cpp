@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "VoiceRig.h"
 #include "engine/CubicInterpolation.h"
 #include <gtest/gtest.h>

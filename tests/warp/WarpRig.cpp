@@ -3,14 +3,6 @@
 
 namespace warptest
 {
-juce::Optional<juce::AudioPlayHead::PositionInfo> TempoPlayHead::getPosition() const
-{
-    PositionInfo info;
-    if (bpm.has_value())
-        info.setBpm (*bpm);
-    return info;
-}
-
 Rig::Rig()
 {
     processor->setRateAndBufferSizeDetails (rate, blockSize);

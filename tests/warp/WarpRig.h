@@ -14,11 +14,7 @@ namespace warptest
     constexpr double rate = 48000.0;
     constexpr int blockSize = 256;
 
-    struct TempoPlayHead : juce::AudioPlayHead
-    {
-        std::optional<double> bpm;
-        juce::Optional<PositionInfo> getPosition() const override;
-    };
+    using testsupport::TempoPlayHead;
 
     struct Rig
     {
