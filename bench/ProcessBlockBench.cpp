@@ -49,6 +49,10 @@ void loadSession (LorvexProcessor& processor)
         p.pan = (float) (i % 3 - 1) * 0.5f;
         p.reverse = i % 4 == 3;
     }
+    // "Vinyl": no background render competes with the measurement (a voice costs the same
+    // on a rendered variant as on the region).
+    auto* mode = processor.parameters.getParameter ("mode");
+    mode->setValueNotifyingHost (1.0f);
     processor.rebuild();
 }
 

@@ -67,8 +67,8 @@ public:
     bool isWarpMode() const noexcept;
 
     // Brings the playback data in step with the session and the parameters: copies the loop
-    // region when the session's revision moved, then publishes a new snapshot. Without a
-    // sample the snapshot slot is emptied. Message thread.
+    // region when the session's revision moved, in "Warp" asks for the renders it lacks, then
+    // publishes a new snapshot. Without a sample the snapshot slot is emptied. Message thread.
     void rebuild();
     // Builds a snapshot from the region copy, the renders and the session, and publishes it.
     void publishSnapshot();

@@ -39,7 +39,7 @@ void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     drawBlockOffsets (midi);
     const auto* offsets = varyModel.currentOffsets;
     settings.pitchKey = lorvex::pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
-                                    varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets));
+                                            varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets));
     const float gainDb = varyModel.applyOffset (varyGainSlot, gainValue->load(), offsets);
     settings.outputGain = std::pow (10.0f, 0.05f * gainDb);
     // A pointer and an int: small enough for std::function to hold without allocating.
@@ -130,7 +130,7 @@ int LorvexProcessor::rollNotePitch (int blockPitchKey) noexcept
     varyModel.publishLiveOffsets (offsets);
 
     return lorvex::pitchKeyOf (varyModel.applyOffset (varyPitchSlot, pitchValue->load(), offsets),
-                       varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets))
+                               varyModel.applyOffset (varyFineSlot, fineValue->load(), offsets))
            - blockPitchKey;
 }
 
