@@ -74,6 +74,22 @@ TEST (HostRender, ParametersSetByIdOrNameSurviveAStateRoundTrip)
     EXPECT_EQ (resaved, saved);
 }
 
+TEST (HostRender, SetWinsOverTheParametersOfAStateHandedIn)
+{
+    // The plug-in applies a restored state later, on its own message thread: --set must
+    // still be what the render plays with, never the state's stored values.
+    ScratchDir scratch;
+    const auto state = scratch.file ("state.bin");
+    runJson (renderArgs (scratch.file ("a.wav"), { "--set", "pitch=3", "--seconds", "0.1", "--settle", "0.1",
+                                                   "--state-out", state.getFullPathName() }));
+
+    const auto second = runJson (renderArgs (scratch.file ("b.wav"),
+                                             { "--state-in", state.getFullPathName(), "--set", "pitch=-5",
+                                               "--set", "Mode=Vinyl", "--seconds", "0.1", "--settle", "0.1" }));
+    EXPECT_EQ (second["parameters"]["Pitch"], juce::var (-5.0));
+    EXPECT_EQ (second["parameters"]["Mode"].toString(), "Vinyl");
+}
+
 TEST (HostRender, BadArgumentsAreRefusedWithAMessage)
 {
     ScratchDir scratch;

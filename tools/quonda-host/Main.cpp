@@ -245,6 +245,11 @@ namespace
         if (options.has ("sample"))
             setRawState (instance, sampleState);
 
+        // Every assignment is checked now; the values are set now and, when a state was
+        // handed over, set again after the plug-in has applied it, so the state's own
+        // parameter values never win over --set.
+        std::vector<std::pair<juce::AudioProcessorParameter*, juce::String>> assignments;
+
         for (const auto& assignment : options.sets)
         {
             const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -260,7 +265,16 @@ namespace
 
             if (const auto result = setParameterFromText (*parameter, value); result.failed())
                 throw UsageError { result.getErrorMessage() };
+
+            assignments.emplace_back (parameter, value);
         }
+
+        if (! assignments.empty() && (options.has ("state-in") || options.has ("sample")))
+            job.afterSettle = [&assignments]
+            {
+                for (const auto& [parameter, value] : assignments)
+                    setParameterFromText (*parameter, value);
+            };
 
         Level level;
         const auto audio = quondahost::render (instance, job, level, writesAudio);

@@ -166,7 +166,7 @@ namespace quondahost
         plugin.prepareToPlay (rate, block);
 
         const auto events = schedule (job.notes, job.fileEvents, rate);
-        std::atomic<bool> finished { false };
+        std::atomic<bool> finished { false }, settled { false }, afterSettleDone { false };
 
         std::thread audioThread ([&]
         {
@@ -174,20 +174,35 @@ namespace quondahost
             juce::MidiBuffer midi;
 
             // Settle: silent blocks at the pace of a sound card.
-            const auto settleBlocks = (int) std::ceil (job.settleSeconds * rate / block);
-            const auto blockMs = 1000.0 * block / rate;
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-
-            for (int i = 0; i < settleBlocks; ++i)
+            const auto settle = [&]
             {
-                buffer.clear();
-                midi.clear();
-                plugin.processBlock (buffer, midi);
+                const auto settleBlocks = (int) std::ceil (job.settleSeconds * rate / block);
+                const auto blockMs = 1000.0 * block / rate;
+                const auto start = juce::Time::getMillisecondCounterHiRes();
 
-                const auto due = start + (i + 1) * blockMs;
+                for (int i = 0; i < settleBlocks; ++i)
+                {
+                    buffer.clear();
+                    midi.clear();
+                    plugin.processBlock (buffer, midi);
 
-                while (juce::Time::getMillisecondCounterHiRes() < due)
+                    const auto due = start + (i + 1) * blockMs;
+
+                    while (juce::Time::getMillisecondCounterHiRes() < due)
+                        std::this_thread::sleep_for (std::chrono::microseconds (500));
+                }
+            };
+
+            settle();
+
+            if (job.afterSettle)
+            {
+                settled = true;
+
+                while (! afterSettleDone)
                     std::this_thread::sleep_for (std::chrono::microseconds (500));
+
+                settle();
             }
 
             // Render from sample 0 with the transport playing.
@@ -217,7 +232,15 @@ namespace quondahost
         });
 
         while (! finished)
+        {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            if (settled && ! afterSettleDone)
+            {
+                job.afterSettle();
+                afterSettleDone = true;
+            }
+        }
 
         audioThread.join();
         plugin.releaseResources();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
@@ -38,6 +40,10 @@ namespace quondahost
         double hostBpm = 0.0;       // 0: the host reports no tempo
         std::vector<NoteEvent> notes;
         std::vector<FileEvent> fileEvents;
+        // Runs on the message thread once the plug-in has settled, followed by a second
+        // settle: parameters set here are not overwritten by a restored state that the
+        // plug-in applies asynchronously.
+        std::function<void()> afterSettle;
     };
 
     // Keeps the host's message loop running for a while, so that the plug-in's timers,
