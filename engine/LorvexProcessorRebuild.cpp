@@ -182,10 +182,12 @@ void LorvexProcessor::setPreviewRegion (juce::int64 position)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (! session.hasSample() || session.loopEnd <= session.loopStart)
+    const auto loopEnd = session.getLoopEndInSample();
+
+    if (! session.hasSample() || loopEnd <= session.loopStart)
         return;
 
-    const auto start = juce::jlimit (session.loopStart, session.loopEnd - 1, position);
+    const auto start = juce::jlimit (session.loopStart, loopEnd - 1, position);
     const auto end = session.nextMarkerAfter (start);
     voiceEngine.startPreview (start - session.loopStart, end - session.loopStart);
 }

@@ -74,7 +74,7 @@ std::shared_ptr<PlaybackSnapshot> buildPlaybackSnapshot (const SampleSession& se
     in.sampleRate = session.sampleRate;
     in.bpm = session.bpm;
     in.loopStart = session.loopStart;
-    in.loopEnd = session.loopEnd;
+    in.loopEnd = session.getLoopEndInSample();
     in.chops = chops;
     in.pads = session.pads;
     return buildPlaybackSnapshot (in);

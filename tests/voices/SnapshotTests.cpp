@@ -176,4 +176,9 @@ TEST (PlaybackSnapshot, BuiltFromASessionCarriesItsSlicesAndPads)
     EXPECT_EQ (s->pads[2].mode, PadPlayMode::end);
 
     EXPECT_TRUE (lorvex::buildPlaybackSnapshot (session, region, &renders, 1.0, true)->variants.empty());
+
+    // A region whose stored end lies past the sample never claims more audio than the
+    // sample holds.
+    session.loopEnd = 48000 + 5000;
+    EXPECT_EQ (lorvex::buildPlaybackSnapshot (session, region, &renders, 1.0, true)->regionLength, 48000 - 6000);
 }
