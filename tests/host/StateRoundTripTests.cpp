@@ -67,6 +67,7 @@ TEST (HostStateRoundTrip, StateOutThenStateInReproducesTheAudioAndTheState)
     const auto b = renderWith (first, "b.wav", second);
 
     EXPECT_EQ ((int) a["nonFinite"], 0);
+    EXPECT_GT ((double) a["peak"], 0.05) << "the restored project plays its slices";
     EXPECT_EQ (juce::JSON::toString (a["parameters"]), juce::JSON::toString (b["parameters"]));
     EXPECT_EQ (a["parameters"]["Mode"].toString(), "Vinyl");
 
