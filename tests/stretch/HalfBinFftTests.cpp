@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/stretch/ModifiedRealFft.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +134,10 @@ TEST_P (HalfBinFftSizes, TransformsAllocateNothingAfterPlanning)
     const auto x = noise (n, 3);
     std::vector<Complex> spectrum ((size_t) n / 2);
     std::vector<float> y ((size_t) n);
-    stretchtest::ScopedAllocationCounter counter;
+    allocationcount::Scope counter;
     fft.forward (x.data(), spectrum.data());
     fft.inverse (spectrum.data(), y.data());
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.allocations(), 0);
 }
 
 // The stretcher's sizes (odd part 1, 3 or 5) and a few with other odd parts, which

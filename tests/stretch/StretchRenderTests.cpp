@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "SignalMeasures.h"
 #include "engine/stretch/StretchRender.h"
 #include "support/TestSignals.h"
@@ -205,7 +205,7 @@ TEST (StretchRender, RefusedConfigurationFallsBackToResampling)
 TEST (StretchRender, AllocationFailureFallsBackInsteadOfThrowing)
 {
     const auto in = stretchtest::makeNoise (2, 30000, 0.5f, 8);
-    stretchtest::ScopedAllocationFailure outOfMemory (64 * 1024);
+    allocationcount::FailFrom outOfMemory (64 * 1024);
     const auto r = lorvex::renderStretchedRegion (in, 1.5, 0, rate);
     expectNearestSampleCopy (in, r, 1.5);
 }

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/stretch/StretchStft.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST_P (StretchStftLayouts, BlocksAllocateNothing)
     lorvex::StretchStft stft;
     ASSERT_TRUE (stft.configure (2, l.block, l.interval, l.fftSize));
     std::vector<float> samples ((size_t) l.interval, 0.25f);
-    stretchtest::ScopedAllocationCounter counter;
+    allocationcount::Scope counter;
     for (int c = 0; c < 2; ++c)
     {
         stft.writeInput (c, l.interval, samples.data());
@@ -134,7 +134,7 @@ TEST_P (StretchStftLayouts, BlocksAllocateNothing)
     stft.moveOutput (l.interval);
     stft.holdWindowProducts (1.0f);
     stft.reset (0.1f);
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.allocations(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, StretchStftLayouts, ::testing::ValuesIn (layouts),

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/stretch/TimeStretcher.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ TEST (TimeStretcher, ConfigurationThatCannotBeAllocatedIsRefused)
 {
     lorvex::TimeStretcher s;
     {
-        stretchtest::ScopedAllocationFailure outOfMemory (64 * 1024);
+        allocationcount::FailFrom outOfMemory (64 * 1024);
         EXPECT_FALSE (s.setupForSampleRate (2, 44100.0f));
     }
     EXPECT_FALSE (s.isConfigured());
@@ -155,10 +155,10 @@ TEST (TimeStretcher, ProcessingAllocatesNothing)
     const float* ins[] = { left.data(), right.data() };
     float* outs[] = { outL.data(), outR.data() };
     s.primeOutput (ins, 0, 8000);
-    stretchtest::ScopedAllocationCounter counter;
+    allocationcount::Scope counter;
     s.process (ins, 8000, 20000, outs, 0, 26000); // slower than real time: the random vertical steps run
     s.process (ins, 28000, 16000, outs, 0, 9000);
     s.drainOutput (outs, 0, 6000, 1.2f);
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.allocations(), 0);
 }
 }

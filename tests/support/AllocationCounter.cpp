@@ -8,9 +8,12 @@ namespace
     thread_local bool counting = false;
     thread_local long allocationCount = 0;
     thread_local long freeCount = 0;
+    thread_local std::size_t failFrom = 0;   // 0: never fail
 
     void* allocate (std::size_t size)
     {
+        if (failFrom != 0 && size >= failFrom)
+            throw std::bad_alloc();
         if (counting)
             ++allocationCount;
         if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -20,6 +23,8 @@ namespace
 
     void* allocateAligned (std::size_t size, std::align_val_t alignment)
     {
+        if (failFrom != 0 && size >= failFrom)
+            throw std::bad_alloc();
         if (counting)
             ++allocationCount;
         const auto a = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
@@ -50,6 +55,9 @@ Scope::Scope()
 Scope::~Scope() { counting = false; }
 long Scope::allocations() const { return allocationCount; }
 long Scope::frees() const { return freeCount; }
+
+FailFrom::FailFrom (std::size_t minBytes) : previous (failFrom) { failFrom = minBytes; }
+FailFrom::~FailFrom() { failFrom = previous; }
 }
 
 void* operator new (std::size_t size) { return allocate (size); }
