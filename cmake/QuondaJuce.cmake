@@ -2,7 +2,7 @@
 # tool, test and the plug-in bundle. Debian's JUCE has no bundled codecs: the system
 # libraries are linked instead.
 pkg_check_modules(QUONDA_SYSLIBS REQUIRED IMPORTED_TARGET
-    flac vorbis vorbisenc vorbisfile ogg opusfile opus libpng libjpeg zlib freetype2 fontconfig)
+    flac vorbis vorbisenc vorbisfile ogg opusfile opus libmpg123 libpng libjpeg zlib freetype2 fontconfig)
 
 add_library(quonda_juce STATIC)
 target_link_libraries(quonda_juce

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ninja-build
     juce-modules-source
-    libflac-dev libvorbis-dev libogg-dev libopus-dev libopusfile-dev
+    libflac-dev libvorbis-dev libogg-dev libopus-dev libopusfile-dev libmpg123-dev
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev

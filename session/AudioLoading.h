@@ -6,8 +6,9 @@
 
 namespace lorvex
 {
-    // Registers every format the instrument reads: JUCE's basic formats (WAV, AIFF, FLAC,
-    // Ogg Vorbis, MP3) followed by Opus.
+    // Registers every format the instrument reads, in JUCE's order of its basic formats
+    // (WAV, AIFF, FLAC, Ogg Vorbis, MP3) and under their names and extensions, each with
+    // the instrument's own hardened reader, followed by Opus.
     void registerAudioFormats (juce::AudioFormatManager& formats);
 
     // Most audio a sample may hold: 20 minutes at the file's own rate, and two channels.
@@ -17,13 +18,26 @@ namespace lorvex
     inline constexpr double minFileSampleRate = 1000.0;
     inline constexpr double maxFileSampleRate = 768000.0;
 
+    // The most sample memory one load held at once (buffers being grown and the final
+    // one), so tests can show that a lying header costs nothing.
+    struct LoadFootprint
+    {
+        juce::int64 peakSampleBytes = 0;
+    };
+
     // Decodes the first 20 minutes and the first two channels of `file` with the first
-    // registered format that accepts its extension and opens it. On success `buffer` and
-    // `sampleRate` are replaced and true is returned; on failure only `error` is written
-    // ("Formato non supportato: NAME" or "File vuoto: NAME", which the view translates).
+    // registered format that accepts its extension and opens it. Only a regular, readable
+    // file is opened. The frames loaded are those the file holds, whatever its header
+    // claims, and samples that are not finite numbers become 0. On success `buffer` and
+    // `sampleRate` are replaced and true is returned; on failure only `error` is written:
+    // "File not found: NAME", "Cannot read: NAME", "Formato non supportato: NAME" or
+    // "File vuoto: NAME" (the last two translated by readableLoadError).
     bool loadAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
                         std::shared_ptr<juce::AudioBuffer<float>>& buffer,
                         double& sampleRate, juce::String& error);
+    bool loadAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
+                        std::shared_ptr<juce::AudioBuffer<float>>& buffer,
+                        double& sampleRate, juce::String& error, LoadFootprint& footprint);
 
     // A load error as the user reads it: "Unsupported format: NAME" or "Empty file: NAME".
     juce::String readableLoadError (const juce::String& error);

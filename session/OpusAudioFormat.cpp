@@ -1,4 +1,5 @@
 #include "OpusAudioFormat.h"
+#include "SampleReader.h"
 #include <opusfile.h>
 #include <vector>
 
@@ -14,23 +15,12 @@ namespace
     // libopusfile's stream callbacks on a JUCE input stream.
     int readCallback (void* stream, unsigned char* dest, int bytes)
     {
-        return static_cast<juce::InputStream*> (stream)->read (dest, bytes);
+        return bytes > 0 ? static_cast<juce::InputStream*> (stream)->read (dest, bytes) : 0;
     }
 
     int seekCallback (void* stream, opus_int64 offset, int whence)
     {
-        auto* in = static_cast<juce::InputStream*> (stream);
-        juce::int64 target = offset;
-        if (whence == SEEK_CUR)
-            target += in->getPosition();
-        else if (whence == SEEK_END)
-        {
-            const auto total = in->getTotalLength();
-            if (total < 0)
-                return -1;
-            target += total;
-        }
-        return target >= 0 && in->setPosition (target) ? 0 : -1;
+        return seekStream (*static_cast<juce::InputStream*> (stream), offset, whence) ? 0 : -1;
     }
 
     opus_int64 tellCallback (void* stream)
@@ -38,15 +28,58 @@ namespace
         return static_cast<juce::InputStream*> (stream)->getPosition();
     }
 
-    class OpusReader : public juce::AudioFormatReader
+    class OpusReader : public SampleReader
     {
     public:
-        explicit OpusReader (juce::InputStream* in) : juce::AudioFormatReader (in, opusFormatName)
+        explicit OpusReader (juce::InputStream* in) : SampleReader (in, opusFormatName)
         {
             sampleRate = 0;
-            usesFloatingPointData = true;
-            bitsPerSample = 32;
+            open();
+        }
 
+        ~OpusReader() override { close(); }
+
+        bool isOpen() const noexcept { return file != nullptr; }
+
+    protected:
+        int decode (float* const* dest, int numDestChannels, int maxFrames) override
+        {
+            const int channels = (int) numChannels;
+            while (file != nullptr)
+            {
+                const int wanted = std::min (maxFramesPerRead, maxFrames);
+                const int got = downmix
+                    ? op_read_float_stereo (file, interleaved.data(), wanted * 2)
+                    : op_read_float (file, interleaved.data(), wanted * channels, nullptr);
+
+                if (got == OP_HOLE)
+                {
+                    if (stalled())
+                        return -1;
+                    continue;   // a damaged page was skipped; decoding goes on after it
+                }
+                if (got <= 0)
+                    return got == 0 ? 0 : -1;
+
+                const int frames = std::min (got, wanted);
+                copyToLayout (dest, numDestChannels, channels, channels, frames,
+                              [this, channels] (int c, int i) { return interleaved[(size_t) (i * channels + c)]; });
+                return frames;
+            }
+            return -1;
+        }
+
+        bool restart() override
+        {
+            close();
+            if (input->setPosition (0))
+                open();
+            return isOpen();
+        }
+
+    private:
+        void open()
+        {
             // The stream stays owned by the base class: no close callback.
             const OpusFileCallbacks callbacks { readCallback, seekCallback, tellCallback, nullptr };
             int error = 0;
@@ -61,6 +94,8 @@ namespace
                 return;
             }
 
+            // Mono and stereo streams keep their channels; wider or mixed chains are
+            // mixed to stereo by the library.
             const int links = op_link_count (file);
             const int firstChannels = op_channel_count (file, 0);
             bool uniform = firstChannels >= 1 && firstChannels <= 2;
@@ -74,60 +109,6 @@ namespace
             interleaved.resize ((size_t) maxFramesPerRead * numChannels);
         }
 
-        ~OpusReader() override { close(); }
-
-        bool isOpen() const noexcept { return file != nullptr; }
-
-        bool readSamples (int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
-                          juce::int64 startSampleInFile, int numSamples) override
-        {
-            if (file == nullptr)
-                return false;
-
-            if (op_pcm_tell (file) != startSampleInFile && op_pcm_seek (file, startSampleInFile) != 0)
-                return false;
-
-            const int channels = (int) numChannels;
-            int written = 0;
-            bool ok = true;
-            while (written < numSamples)
-            {
-                const int wanted = std::min (maxFramesPerRead, numSamples - written);
-                const int got = downmix
-                    ? op_read_float_stereo (file, interleaved.data(), wanted * 2)
-                    : op_read_float (file, interleaved.data(), wanted * channels, nullptr);
-
-                if (got == OP_HOLE)
-                    continue;   // a damaged page was skipped; decoding goes on after it
-                if (got < 0)
-                {
-                    ok = false;
-                    break;
-                }
-                if (got == 0)
-                    break;      // end of stream: the rest stays silent
-
-                const int frames = std::min (got, numSamples - written);
-                for (int c = 0; c < std::min (numDestChannels, channels); ++c)
-                {
-                    if (destSamples[c] == nullptr)
-                        continue;
-                    auto* dest = reinterpret_cast<float*> (destSamples[c]) + startOffsetInDestBuffer + written;
-                    for (int i = 0; i < frames; ++i)
-                        dest[i] = interleaved[(size_t) (i * channels + c)];
-                }
-                written += frames;
-            }
-
-            if (written < numSamples)
-                for (int c = 0; c < numDestChannels; ++c)
-                    if (destSamples[c] != nullptr)
-                        juce::zeromem (destSamples[c] + startOffsetInDestBuffer + written,
-                                       sizeof (int) * (size_t) (numSamples - written));
-            return ok;
-        }
-
-    private:
         void close()
         {
             if (file != nullptr)
@@ -150,13 +131,9 @@ juce::Array<int> OpusAudioFormat::getPossibleBitDepths() { return { 32 }; }
 juce::AudioFormatReader* OpusAudioFormat::createReaderFor (juce::InputStream* sourceStream,
                                                            bool deleteStreamIfOpeningFails)
 {
-    auto reader = std::make_unique<OpusReader> (sourceStream);
-    if (reader->isOpen())
-        return reader.release();
-
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-    return nullptr;
+    if (sourceStream == nullptr)
+        return nullptr;
+    return keepIfOpen (std::make_unique<OpusReader> (sourceStream), deleteStreamIfOpeningFails);
 }
 
 juce::AudioFormatWriter* OpusAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,

@@ -137,7 +137,7 @@ TEST_F (LoadTest, FailedLoadLeavesTheSessionUnchanged)
     EXPECT_FALSE (load (text));
     EXPECT_EQ (error, "Formato non supportato: readme.wav");
     EXPECT_FALSE (load (scratch.file ("absent.flac")));
-    EXPECT_EQ (error, "Formato non supportato: absent.flac");
+    EXPECT_EQ (error, "File not found: absent.flac");
     const auto empty = scratch.file ("empty.wav");
     ASSERT_TRUE (testsupport::writeWav (empty, juce::AudioBuffer<float> (2, 0), 44100.0));
     EXPECT_FALSE (load (empty));
