@@ -130,6 +130,7 @@ namespace
                 if (got == 0)
                     break;
                 written += std::min (got, room);
+                footprint.decodedSampleBytes = written * channels * (juce::int64) sizeof (float);
             }
 
             if (written < storage.getNumSamples())
@@ -149,15 +150,15 @@ namespace
         }
     }
 
-    // NaN and infinity would reach the voices, the analysis and the tools' JSON.
-    void silenceNonFiniteSamples (juce::AudioBuffer<float>& buffer)
+    // NaN, infinity and absurd levels would reach the voices, the analysis and the
+    // tools' JSON.
+    void makeSamplesSafe (juce::AudioBuffer<float>& buffer)
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
         {
             auto* samples = buffer.getWritePointer (c);
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (samples[i]))
-                    samples[i] = 0.0f;
+                samples[i] = std::isfinite (samples[i]) ? juce::jlimit (-maxSampleMagnitude, maxSampleMagnitude, samples[i]) : 0.0f;
         }
     }
 }
@@ -253,7 +254,7 @@ bool loadAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
         error = juce::String (emptyPrefix) + name;
         return false;
     }
-    silenceNonFiniteSamples (decoded);
+    makeSamplesSafe (decoded);
 
     try
     {

@@ -95,7 +95,9 @@ namespace
                 usable = info != nullptr && info->channels >= 1 && info->rate == first->rate;
             }
             const auto total = ov_pcm_total (&file, -1);
-            if (! usable || total < 0)
+            // The open leaves the read position after a first link held in a single
+            // page, which would be skipped: start again from the first byte.
+            if (! usable || total < 0 || ov_raw_seek (&file, 0) != 0)
             {
                 close();
                 return;

@@ -1,4 +1,5 @@
 #include "AnalysisFixtures.h"
+#include "DecodingFixtures.h"
 #include <support/TestSignals.h>
 #include <gtest/gtest.h>
 
@@ -103,4 +104,36 @@ TEST (AnalyseTool, UnreadableFileExitsWithTwo)
 
     EXPECT_EQ (run ({ file.getFullPathName(), "--grid", "40" }).exitCode, 1);
     EXPECT_EQ (run ({}).exitCode, 1);
+}
+
+// Not-a-number and infinite samples in a float file load as silence, so the analysis
+// stays finite and the output stays JSON.
+TEST (AnalyseTool, NonFiniteSamplesStillGiveJson)
+{
+    if (! analyseTool().existsAsFile())
+        GTEST_SKIP() << "quonda-analyse is not built here";
+
+    ScratchDir scratch;
+    const auto file = scratch.file ("specials.wav");
+    ASSERT_TRUE (testsupport::writeWav (file, makeDrumLoop (44100.0, 120.0, 2, 0, 1), 44100.0, 32));
+    auto bytes = readBytes (file);
+    const auto data = find (bytes, { 'd', 'a', 't', 'a' });
+    ASSERT_GT (data, 0);
+    // Quiet NaN, +infinity, -infinity, over and over, from the first hit on.
+    const juce::uint32 patterns[] = { 0x7fc00000u, 0x7f800000u, 0xff800000u };
+    for (size_t i = 0; i < 3000; ++i)
+    {
+        const auto at = (size_t) data + 8 + 4 * (i * 53);
+        for (int b = 0; b < 4; ++b)
+            bytes[at + (size_t) b] = (juce::uint8) (patterns[i % 3] >> (8 * b));
+    }
+    ASSERT_TRUE (writeBytes (file, bytes));
+
+    const auto r = run ({ file.getFullPathName(), "--grid", "4" });
+    ASSERT_EQ (r.exitCode, 0) << r.output;
+    EXPECT_FALSE (r.output.containsIgnoreCase ("nan") || r.output.containsIgnoreCase ("inf")) << r.output;
+    const auto json = juce::JSON::parse (r.output);
+    ASSERT_TRUE (json.isObject()) << r.output;
+    EXPECT_EQ ((juce::int64) json["length"], 176400);
+    EXPECT_EQ (json["markers"].size(), 4);
 }

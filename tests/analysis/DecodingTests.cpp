@@ -1,53 +1,11 @@
 #include "AnalysisFixtures.h"
+#include "DecodingFixtures.h"
 #include <session/AudioLoading.h>
 #include <support/TestSignals.h>
 #include <gtest/gtest.h>
 
 using namespace lorvex;
 using namespace analysisfixtures;
-
-namespace
-{
-    struct Decoded
-    {
-        bool ok = false;
-        std::shared_ptr<juce::AudioBuffer<float>> buffer;
-        double rate = 44100.0;
-        juce::String error;
-    };
-
-    Decoded decode (const juce::File& f)
-    {
-        juce::AudioFormatManager formats;
-        registerAudioFormats (formats);
-        Decoded d;
-        d.ok = loadAudioFile (f, formats, d.buffer, d.rate, d.error);
-        return d;
-    }
-
-    // Normalised correlation of two channels over their common length, after shifting
-    // `b` by `lag` samples.
-    double correlation (const float* a, const float* b, int n, int lag = 0)
-    {
-        double ab = 0, aa = 0, bb = 0;
-        for (int i = std::max (0, -lag); i < n && i + lag < n; ++i)
-        {
-            ab += (double) a[i] * b[i + lag];
-            aa += (double) a[i] * a[i];
-            bb += (double) b[i + lag] * b[i + lag];
-        }
-        return aa > 0 && bb > 0 ? ab / std::sqrt (aa * bb) : 0.0;
-    }
-
-    // Best correlation for lags up to `maxLag` either way (for codecs with a delay).
-    double bestCorrelation (const float* a, const float* b, int n, int maxLag)
-    {
-        double best = -1.0;
-        for (int lag = -maxLag; lag <= maxLag; ++lag)
-            best = std::max (best, correlation (a, b, n, lag));
-        return best;
-    }
-}
 
 struct FormatCase
 {

@@ -65,8 +65,9 @@ namespace
         return true;
     }
 
-    juce::String fixed (double value, int decimals) { return juce::String (value, decimals); }
-    juce::String rate (double value) { return value == std::floor (value) ? juce::String ((juce::int64) value) : fixed (value, 3); }
+    // JSON has no NaN or infinity: such a value is written as null.
+    juce::String fixed (double value, int decimals) { return std::isfinite (value) ? juce::String (value, decimals) : juce::String ("null"); }
+    juce::String rate (double value) { return std::isfinite (value) && value == std::floor (value) ? juce::String ((juce::int64) value) : fixed (value, 3); }
 
     juce::String toJson (const SampleSession& s)
     {

@@ -42,6 +42,8 @@ double parseNumber (const juce::String& name, const juce::String& text, double l
 
 juce::String jsonNumber (double v)
 {
+    if (! std::isfinite (v))
+        return "null";   // JSON has no NaN or infinity
     if (std::floor (v) == v && std::abs (v) < 1e15)
         return juce::String ((juce::int64) v);
     return juce::String (v, 6).trimCharactersAtEnd ("0");
