@@ -271,3 +271,33 @@ TEST (MonoMix, AveragesChannelsAndStopsAtTheFrameCount)
     mono.copyFrom (0, 0, m, 3);
     EXPECT_EQ (mixToMono (mono, 3), (std::vector<float> { 0.1f, -0.2f, 0.3f }));
 }
+
+// JUCE's callers may read any stretch in any order: the instrument's readers give the
+// same samples as one read from the start.
+TEST (Decoding, ReadersGiveTheSameSamplesInAnyOrder)
+{
+    ScratchDir scratch;
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    for (const auto kind : { FileKind::wav, FileKind::aiff, FileKind::flac, FileKind::ogg, FileKind::mp3, FileKind::opus })
+    {
+        SCOPED_TRACE (extensionOf (kind));
+        const auto file = scratch.file (juce::String ("order") + extensionOf (kind));
+        ASSERT_TRUE (writeAudio (file, kind, testsupport::makeNoise (2, 30000, 9, 0.4f), kind == FileKind::opus ? 48000.0 : 44100.0));
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        ASSERT_NE (reader, nullptr);
+        const int n = 20000;
+        juce::AudioBuffer<float> whole (2, n);
+        ASSERT_TRUE (reader->read (&whole, 0, n, 0, true, true));
+
+        // Forward past a gap, then back to an earlier stretch.
+        for (const int start : { 15000, 3000, 3000, 17000 })
+        {
+            juce::AudioBuffer<float> part (2, 2000);
+            ASSERT_TRUE (reader->read (&part, 0, 2000, start, true, true));
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 2000; i += 97)
+                    ASSERT_EQ (part.getSample (c, i), whole.getSample (c, start + i)) << "from " << start << " channel " << c;
+        }
+    }
+}

@@ -111,7 +111,7 @@ TEST (HostRender, BadArgumentsAreRefusedWithAMessage)
         { { "render", b, "--out", out, "--sample", "loop.wav", "--grid", "33" }, "--grid must be a number from 1 to 32", 2 },
         { { "render", b, "--out", out, "--sample", "loop.wav", "--grid", "2.5" }, "--grid must be a whole number", 2 },
         { { "render", b, "--out", out, "--sample", "loop.wav", "--state-in", "s.bin" }, "use one", 2 },
-        { { "render", b, "--out", out, "--sample", scratch.file ("none.wav").getFullPathName() }, "Unsupported format: none.wav", 1 },
+        { { "render", b, "--out", out, "--sample", scratch.file ("none.wav").getFullPathName() }, "File not found: none.wav", 1 },
         { { "render", b, "--out", out, "--midi", scratch.file ("none.mid").getFullPathName() }, "cannot read", 1 },
         { { "render", b, "--out", out, "--sample2", "loop.wav" },   "unknown option \"--sample2\"", 2 },
         { { "play", b },                                            "unknown command \"play\"", 2 },
