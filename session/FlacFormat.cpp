@@ -19,7 +19,7 @@ namespace
 
         ~FlacReader() override { close(); }
 
-        bool isOpen() const noexcept { return decoder != nullptr; }
+        bool isOpen() const override { return decoder != nullptr; }
 
     protected:
         int decode (float* const* dest, int numDestChannels, int maxFrames) override
@@ -44,19 +44,11 @@ namespace
             return frames;
         }
 
-        bool restart() override
-        {
-            close();
-            if (! input->setPosition (0))
-                return false;
-            open();
-            return isOpen();
-        }
 
     private:
         int pending() const noexcept { return frameLength - readPosition; }
 
-        void open()
+        void open() override
         {
             haveInfo = false;
             decoder = FLAC__stream_decoder_new();
@@ -72,7 +64,7 @@ namespace
                 close();
         }
 
-        void close()
+        void close() override
         {
             if (decoder != nullptr)
             {

@@ -38,7 +38,7 @@ namespace
 
         ~Mp3Reader() override { close(); }
 
-        bool isOpen() const noexcept { return handle != nullptr; }
+        bool isOpen() const override { return handle != nullptr; }
 
     protected:
         int decode (float* const* dest, int numDestChannels, int maxFrames) override
@@ -73,16 +73,9 @@ namespace
             return ended ? 0 : -1;
         }
 
-        bool restart() override
-        {
-            close();
-            if (input->setPosition (0))
-                open();
-            return isOpen();
-        }
 
     private:
-        void open()
+        void open() override
         {
             ended = false;
             if (! libraryReady())
@@ -134,7 +127,7 @@ namespace
             return true;
         }
 
-        void close()
+        void close() override
         {
             if (handle != nullptr)
             {

@@ -39,7 +39,7 @@ namespace
 
         ~OpusReader() override { close(); }
 
-        bool isOpen() const noexcept { return file != nullptr; }
+        bool isOpen() const override { return file != nullptr; }
 
     protected:
         int decode (float* const* dest, int numDestChannels, int maxFrames) override
@@ -69,16 +69,9 @@ namespace
             return -1;
         }
 
-        bool restart() override
-        {
-            close();
-            if (input->setPosition (0))
-                open();
-            return isOpen();
-        }
 
     private:
-        void open()
+        void open() override
         {
             // The stream stays owned by the base class: no close callback.
             const OpusFileCallbacks callbacks { readCallback, seekCallback, tellCallback, nullptr };
@@ -109,7 +102,7 @@ namespace
             interleaved.resize ((size_t) maxFramesPerRead * numChannels);
         }
 
-        void close()
+        void close() override
         {
             if (file != nullptr)
                 op_free (file);

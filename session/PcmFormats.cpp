@@ -117,11 +117,9 @@ namespace
             return got;
         }
 
-        bool restart() override
-        {
-            framesRead = 0;
-            return true;
-        }
+        bool isOpen() const override { return true; }
+        void open() override { framesRead = 0; }
+        void close() override {}
 
     private:
         static constexpr int blockFrames = 8192;

@@ -34,6 +34,15 @@ int SampleReader::decodeNext (float* const* dest, int numDestChannels, int maxFr
     return frames;
 }
 
+bool SampleReader::restart()
+{
+    close();
+    if (input == nullptr || ! input->setPosition (0))
+        return false;
+    open();
+    return isOpen();
+}
+
 bool SampleReader::stalled()
 {
     const auto position = input != nullptr ? input->getPosition() : -1;

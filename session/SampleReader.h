@@ -25,6 +25,9 @@ namespace lorvex
         // True when `lengthInSamples` counts frames the file holds.
         virtual bool lengthIsExact() const { return false; }
 
+        // Whether the decoder is ready: a reader that failed to open is never handed out.
+        virtual bool isOpen() const = 0;
+
         // Random access for JUCE's callers: positions are reached by decoding from the
         // start, which is slow but needs nothing from a damaged file's index.
         bool readSamples (int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
@@ -33,14 +36,19 @@ namespace lorvex
     protected:
         // The format's decoding step, with decodeNext's contract.
         virtual int decode (float* const* dest, int numDestChannels, int maxFrames) = 0;
-        // Back to the first frame; false when the stream cannot be decoded again.
-        virtual bool restart() = 0;
+        // Sets the decoder up on the stream from its current position, and takes it down
+        // again (each reader's constructor opens, its destructor closes).
+        virtual void open() = 0;
+        virtual void close() = 0;
 
         // Called by a decoding loop after a pass that produced no audio: true once passes
         // keep producing nothing without the stream moving on.
         bool stalled();
 
     private:
+        // Back to the first frame: the decoder opened again on the stream's start.
+        bool restart();
+
         juce::int64 nextFrame = 0;
         juce::int64 lastStreamPosition = -1;
         int idlePasses = 0;

@@ -39,7 +39,7 @@ namespace
 
         ~VorbisReader() override { close(); }
 
-        bool isOpen() const noexcept { return opened; }
+        bool isOpen() const override { return opened; }
 
     protected:
         int decode (float* const* dest, int numDestChannels, int maxFrames) override
@@ -69,16 +69,9 @@ namespace
             return -1;
         }
 
-        bool restart() override
-        {
-            close();
-            if (input->setPosition (0))
-                open();
-            return opened;
-        }
 
     private:
-        void open()
+        void open() override
         {
             const ov_callbacks callbacks { readCallback, seekCallback, nullptr, tellCallback };
             if (! input->setPosition (0) || ov_open_callbacks (input, &file, nullptr, 0, callbacks) != 0)
@@ -108,7 +101,7 @@ namespace
             lengthInSamples = total;
         }
 
-        void close()
+        void close() override
         {
             if (opened)
                 ov_clear (&file);

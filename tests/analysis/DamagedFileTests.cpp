@@ -485,7 +485,9 @@ namespace
                 numChannels = 2;
                 lengthInSamples = 44100 * 600;
             }
-            bool isOpen() const { return true; }
+            bool isOpen() const override { return true; }
+            void open() override {}
+            void close() override {}
 
             int decode (float* const* dest, int numDestChannels, int maxFrames) override
             {
@@ -498,7 +500,6 @@ namespace
                 left -= n;
                 return n;
             }
-            bool restart() override { return false; }
             int left;
         };
 
