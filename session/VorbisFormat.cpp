@@ -1,6 +1,6 @@
 #include "VorbisFormat.h"
 #include "SampleReader.h"
-#include "VorbisSetupCheck.h"
+#include "VorbisHeaderScan.h"
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
@@ -8,6 +8,8 @@ namespace lorvex
 {
 namespace
 {
+    constexpr juce::int64 unknownLength = std::numeric_limits<juce::int64>::max() / 2;
+
     // libvorbisfile's stream callbacks on a JUCE input stream.
     size_t readCallback (void* dest, size_t size, size_t count, void* stream)
     {
@@ -18,23 +20,19 @@ namespace
         return got > 0 ? (size_t) got / size : 0;
     }
 
-    int seekCallback (void* stream, ogg_int64_t offset, int whence)
-    {
-        return seekStream (*static_cast<juce::InputStream*> (stream), offset, whence) ? 0 : -1;
-    }
-
-    long tellCallback (void* stream)
-    {
-        return (long) static_cast<juce::InputStream*> (stream)->getPosition();
-    }
-
     class VorbisReader : public SampleReader
     {
     public:
         VorbisReader (juce::InputStream* in, const juce::String& name) : SampleReader (in, name)
         {
-            if (vorbisSetupHeadersAreSound (*input))
-                open();
+            // Every link must play at the first one's rate; channel counts may differ.
+            std::vector<VorbisStreamInfo> streams;
+            if (! scanVorbisHeaders (*input, streams) || streams.empty() || ! input->setPosition (0))
+                return;
+            for (const auto& stream : streams)
+                if (stream.sampleRate != streams.front().sampleRate)
+                    return;
+            open();
         }
 
         ~VorbisReader() override { close(); }
@@ -47,18 +45,17 @@ namespace
             while (opened)
             {
                 float** pcm = nullptr;
-                int link = 0;
-                const auto got = ov_read_float (&file, &pcm, maxFrames, &link);
+                const auto got = ov_read_float (&file, &pcm, maxFrames, nullptr);
                 if (got == OV_HOLE)
                 {
                     if (stalled())
                         return -1;
-                    continue;   // a damaged page was skipped; decoding goes on after it
+                    continue;   // a damaged page or the start of the next link
                 }
                 if (got <= 0)
                     return got == 0 ? 0 : -1;
 
-                const auto* info = ov_info (&file, link);
+                const auto* info = ov_info (&file, -1);
                 if (info == nullptr || info->channels < 1 || (double) info->rate != sampleRate)
                     return 0;
                 const int frames = (int) std::min ((long) maxFrames, got);
@@ -69,36 +66,25 @@ namespace
             return -1;
         }
 
-
     private:
+        // Read as a stream, front to back: no seeking, so nothing of the file's index is
+        // trusted, and the length is what decoding finds.
         void open() override
         {
-            const ov_callbacks callbacks { readCallback, seekCallback, nullptr, tellCallback };
-            if (! input->setPosition (0) || ov_open_callbacks (input, &file, nullptr, 0, callbacks) != 0)
+            const ov_callbacks callbacks { readCallback, nullptr, nullptr, nullptr };
+            if (ov_open_callbacks (input, &file, nullptr, 0, callbacks) != 0)
                 return;
             opened = true;
 
-            // Every link must play at the first one's rate; channel counts may differ.
-            const auto* first = ov_info (&file, 0);
-            const auto links = ov_streams (&file);
-            bool usable = first != nullptr && first->channels >= 1 && first->rate > 0 && links >= 1;
-            for (long link = 1; usable && link < links; ++link)
-            {
-                const auto* info = ov_info (&file, (int) link);
-                usable = info != nullptr && info->channels >= 1 && info->rate == first->rate;
-            }
-            const auto total = ov_pcm_total (&file, -1);
-            // The open leaves the read position after a first link held in a single
-            // page, which would be skipped: start again from the first byte.
-            if (! usable || total < 0 || ov_raw_seek (&file, 0) != 0)
+            const auto* first = ov_info (&file, -1);
+            if (first == nullptr || first->channels < 1 || first->rate <= 0)
             {
                 close();
                 return;
             }
-
             sampleRate = (double) first->rate;
             numChannels = (unsigned int) first->channels;
-            lengthInSamples = total;
+            lengthInSamples = unknownLength;
         }
 
         void close() override

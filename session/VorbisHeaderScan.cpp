@@ -1,4 +1,4 @@
-#include "VorbisSetupCheck.h"
+#include "VorbisHeaderScan.h"
 #include <ogg/ogg.h>
 #include <cstring>
 #include <map>
@@ -129,16 +129,23 @@ namespace
 
         ogg_stream_state state;
         int packets = 0;
+        VorbisStreamInfo info;
     };
 
-    bool isVorbisIdentification (const ogg_packet& packet)
+    // The identification header: type 1, "vorbis", version, channels, rate, ...
+    bool readIdentification (const ogg_packet& packet, VorbisStreamInfo& info)
     {
-        return packet.bytes >= 7 && packet.packet[0] == 1 && std::memcmp (packet.packet + 1, "vorbis", 6) == 0;
+        if (packet.bytes < 16 || packet.packet[0] != 1 || std::memcmp (packet.packet + 1, "vorbis", 6) != 0)
+            return false;
+        info.channels = packet.packet[11];
+        info.sampleRate = (double) juce::ByteOrder::littleEndianInt (packet.packet + 12);
+        return true;
     }
 }
 
-bool vorbisSetupHeadersAreSound (juce::InputStream& in)
+bool scanVorbisHeaders (juce::InputStream& in, std::vector<VorbisStreamInfo>& streams)
 {
+    streams.clear();
     if (! in.setPosition (0))
         return false;
 
@@ -183,9 +190,12 @@ bool vorbisSetupHeadersAreSound (juce::InputStream& in)
                 if (out < 0)
                     continue;
                 auto& headers = *stream->second;
-                const bool done = (headers.packets == 0 && ! isVorbisIdentification (packet)) || headers.packets == 2;
+                const bool done = (headers.packets == 0 && ! readIdentification (packet, headers.info)) || headers.packets == 2;
                 if (headers.packets == 2)
+                {
                     sound = codebooksAreSound (packet);
+                    streams.push_back (headers.info);
+                }
                 ++headers.packets;
                 if (done)
                 {
