@@ -47,15 +47,23 @@ namespace
         }
     }
 
-    using SampleFunction = float (*) (const juce::uint8*) noexcept;
+    // Converts one channel of a block of interleaved frames, `stride` bytes apart.
+    using ChannelFunction = void (*) (const juce::uint8* in, int stride, float* out, int frames) noexcept;
 
-    template <Encoding encoding, int bytes>
-    SampleFunction forOrder (bool littleEndian)
+    template <Encoding encoding, int bytes, bool littleEndian>
+    void convertChannel (const juce::uint8* in, int stride, float* out, int frames) noexcept
     {
-        return littleEndian ? &sampleValue<encoding, bytes, true> : &sampleValue<encoding, bytes, false>;
+        for (int i = 0; i < frames; ++i)
+            out[i] = sampleValue<encoding, bytes, littleEndian> (in + i * stride);
     }
 
-    SampleFunction sampleFunctionFor (const PcmLayout& layout)
+    template <Encoding encoding, int bytes>
+    ChannelFunction forOrder (bool littleEndian)
+    {
+        return littleEndian ? &convertChannel<encoding, bytes, true> : &convertChannel<encoding, bytes, false>;
+    }
+
+    ChannelFunction channelFunctionFor (const PcmLayout& layout)
     {
         switch (layout.encoding)
         {
@@ -77,7 +85,7 @@ namespace
     {
     public:
         PcmReader (juce::InputStream* in, const juce::String& name, const PcmLayout& pcm)
-            : SampleReader (in, name), layout (pcm), sampleFunction (sampleFunctionFor (pcm))
+            : SampleReader (in, name), layout (pcm), channelFunction (channelFunctionFor (pcm))
         {
             sampleRate = layout.sampleRate;
             numChannels = (unsigned int) layout.channels;
@@ -106,13 +114,8 @@ namespace
                 return 0;   // the file ended before its data did
 
             for (int c = 0; c < std::min (numDestChannels, layout.channels); ++c)
-            {
-                if (dest[c] == nullptr)
-                    continue;
-                const auto* in = bytes.data() + c * layout.bytesPerSample;
-                for (int i = 0; i < got; ++i)
-                    dest[c][i] = sampleFunction (in + i * frameBytes);
-            }
+                if (dest[c] != nullptr)
+                    channelFunction (bytes.data() + c * layout.bytesPerSample, frameBytes, dest[c], got);
             framesRead += got;
             return got;
         }
@@ -124,7 +127,7 @@ namespace
     private:
         static constexpr int blockFrames = 8192;
         const PcmLayout layout;
-        const SampleFunction sampleFunction;
+        const ChannelFunction channelFunction;
         juce::int64 framesRead = 0;
         std::vector<juce::uint8> bytes;
     };

@@ -106,8 +106,9 @@ namespace lorvex
         //==============================================================================
         // Loads a sample file and analyses it: decode, mono mix, peaks, fresh markers and
         // pads, tempo, downbeat, bar snap, loop fit and suggested chops; then the revision
-        // rises and a change is broadcast. On failure `error` holds the reason ("Formato
-        // non supportato: NAME", "File vuoto: NAME") and the session is unchanged.
+        // rises and a change is broadcast. On failure `error` holds the reason (that of
+        // loadAudioFile: "File not found: NAME", "Cannot read: NAME", "Formato non
+        // supportato: NAME", "File vuoto: NAME") and the session is unchanged.
         //
         // While a restored session waits for its missing file (missingFilePath set, no
         // sample), a file of that name is re-attached instead: its audio replaces nothing
