@@ -11,6 +11,7 @@
 using namespace padtest;
 using controlstest::mouseEvent;
 using testsupport::pumpMessages;
+using padtest::RepaintLog;
 
 namespace
 {
@@ -38,18 +39,6 @@ namespace
 
         std::unique_ptr<lorvex::PadGrid> grid;
         std::vector<int> selected;
-    };
-
-    // Records what a component asks to repaint, in place of painting a cached image.
-    struct RepaintLog : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++whole; return true; }
-        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
-        void releaseResources() override {}
-
-        int whole = 0;
-        std::vector<juce::Rectangle<int>> areas;
     };
 
     int brightness (juce::Colour c) { return (c.getRed() + c.getGreen() + c.getBlue()) / 3; }

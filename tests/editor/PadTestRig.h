@@ -4,6 +4,8 @@
 #include "session/AudioLoading.h"
 #include "support/TestSignals.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -84,6 +86,19 @@ namespace padtest
 
         LorvexProcessor processor;
         juce::AudioBuffer<float> source;
+    };
+
+    // Records what a component asks to repaint, in place of painting a cached image. The
+    // component must be visible; installing the log repaints it once.
+    struct RepaintLog : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++whole; return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+        void releaseResources() override {}
+
+        int whole = 0;
+        std::vector<juce::Rectangle<int>> areas;
     };
 
     // A constant signal: no zero crossings, so a grid chop cuts it exactly.
