@@ -4,12 +4,10 @@
 #include "editor/PadEditor.h"
 #include "fixtures/InstrumentLayout.h"
 #include "fixtures/TestProcessor.h"
-#include "kit/Colours.h"
 #include "kitcontrols/ControlsFixture.h"
 #include "support/RandomPads.h"
 
 #include <gtest/gtest.h>
-#include <cmath>
 #include <memory>
 
 using namespace padtest;

@@ -6,12 +6,12 @@
 #include "support/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 
 using namespace padtest;
 using controlstest::mouseEvent;
 using testsupport::pumpMessages;
-using padtest::RepaintLog;
 
 namespace
 {
