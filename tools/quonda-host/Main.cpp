@@ -164,6 +164,24 @@ namespace
             throw juce::Result::fail ("cannot write " + file.getFullPathName());
     }
 
+    // The slice count of --grid, checked with --sample and --state-in: the plug-in's state
+    // comes from one of them.
+    int sampleGrid (const Options& options)
+    {
+        if (options.has ("grid") && ! options.has ("sample"))
+            throw UsageError { "--grid needs --sample" };
+
+        if (options.has ("sample") && options.has ("state-in"))
+            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
+
+        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
+
+        if (grid != std::floor (grid))
+            throw UsageError { "--grid must be a whole number from 1 to 32" };
+
+        return (int) grid;
+    }
+
     LoadedPlugin load (juce::VST3PluginFormat& format, const juce::String& bundlePath, double rate, int block)
     {
         LoadedPlugin plugin;
@@ -216,16 +234,7 @@ namespace
             if (const auto parsed = parseNotes (options.get ("notes"), job.notes); parsed.failed())
                 throw UsageError { parsed.getErrorMessage() };
 
-        if (options.has ("grid") && ! options.has ("sample"))
-            throw UsageError { "--grid needs --sample" };
-
-        if (options.has ("sample") && options.has ("state-in"))
-            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
-
-        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
-
-        if (grid != std::floor (grid))
-            throw UsageError { "--grid must be a whole number from 1 to 32" };
+        const auto grid = sampleGrid (options);
 
         if (options.has ("midi"))
             if (const auto read = readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("midi")),
@@ -237,7 +246,7 @@ namespace
 
         if (options.has ("sample"))
             if (const auto made = makeSampleState (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("sample")),
-                                                   (int) grid, sampleState, session); made.failed())
+                                                   grid, sampleState, session); made.failed())
                 throw made;
 
         const bool writesAudio = options.has ("out");
@@ -367,16 +376,7 @@ namespace
         if (! options.has ("out"))
             throw UsageError { "screenshot needs --out FILE.png" };
 
-        if (options.has ("grid") && ! options.has ("sample"))
-            throw UsageError { "--grid needs --sample" };
-
-        if (options.has ("sample") && options.has ("state-in"))
-            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
-
-        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
-
-        if (grid != std::floor (grid))
-            throw UsageError { "--grid must be a whole number from 1 to 32" };
+        const auto grid = sampleGrid (options);
 
         const auto here = juce::File::getCurrentWorkingDirectory();
         ScreenshotJob job;
@@ -396,7 +396,7 @@ namespace
             state = readFile (here.getChildFile (options.get ("state-in")));
 
         if (options.has ("sample"))
-            if (const auto made = makeSampleState (here.getChildFile (options.get ("sample")), (int) grid, state, session);
+            if (const auto made = makeSampleState (here.getChildFile (options.get ("sample")), grid, state, session);
                 made.failed())
                 throw made;
 
