@@ -50,11 +50,10 @@ namespace
                 }
 
                 for (auto t = (pos - length + period - 1) / period * period + length; t < pos + block; t += period)
-                    if (t >= pos)
-                    {
-                        const auto k = (int) ((t - length) / period);
-                        out.addEvent (juce::MidiMessage::noteOff (1 + k % 4, 36 + k % 4), (int) (t - pos));
-                    }
+                {
+                    const auto k = (int) ((t - length) / period);
+                    out.addEvent (juce::MidiMessage::noteOff (1 + k % 4, 36 + k % 4), (int) (t - pos));
+                }
 
                 return;
             }

@@ -3,6 +3,7 @@
 #include "RealtimeAudio.h"
 #include "Render.h"
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace quondahost
