@@ -169,7 +169,10 @@ namespace lorvex
         if (session.barsSetting == 0)
             barsBox.setText ("Auto (" + juce::String (session.bars) + ")", juce::dontSendNotification);
 
-        sensitivityKnob.slider.setValue (session.sensitivity, juce::dontSendNotification);
+        // Not under the user's drag: the session still holds the value of the last run, so a
+        // broadcast meanwhile would pull the knob back and the drag's end would chop with it.
+        if (! sensitivityDragging)
+            sensitivityKnob.slider.setValue (session.sensitivity, juce::dontSendNotification);
         snapButton.setToggleState (session.snap, juce::dontSendNotification);
 
         for (auto* c : std::initializer_list<juce::Component*> { &halveButton, &doubleButton, &tapButton, &detectButton,

@@ -196,6 +196,20 @@ TEST (TopBarChop, ASensitivityDragRunsTheAutoChopWhenItEndsOrRests)
     slider.mouseUp (controlstest::mouseEvent (slider, centre.translated (0.0f, 30.0f), {}, centre, 1, true));
     EXPECT_EQ (rig.session.nextMarkerId, afterRest);
 
+    // A broadcast during a drag (another view's edit, or a run made while the value rested)
+    // does not pull the knob back: the release chops with the value it was let go at.
+    slider.mouseDown (controlstest::mouseEvent (slider, centre, controlstest::button, centre));
+    slider.mouseDrag (upBy (40.0f));
+    const auto released = slider.getValue();
+    ASSERT_NE ((float) released, rig.session.sensitivity);
+    rig.session.sendChangeMessage();
+    testsupport::pumpMessages();
+    EXPECT_DOUBLE_EQ (slider.getValue(), released);
+    slider.mouseUp (controlstest::mouseEvent (slider, centre.translated (0.0f, -40.0f), {}, centre, 1, true));
+    EXPECT_FLOAT_EQ (rig.session.sensitivity, (float) released);
+    testsupport::pumpMessages();
+    EXPECT_DOUBLE_EQ (slider.getValue(), released);
+
     // A single change runs it at once: from code with notification, and a wheel step.
     slider.setValue (0.9, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (rig.session.sensitivity, 0.9f);
