@@ -10,6 +10,7 @@ packages=(
     libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lame opus-tools
+    xvfb xauth
     fonts-jetbrains-mono
 )
 missing=()

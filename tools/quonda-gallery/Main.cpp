@@ -27,6 +27,7 @@ int main (int argc, char** argv)
     gallery::addControlSheets (sheets);
     gallery::addIconAndHelpSheets (sheets);
     gallery::addBoundControlSheets (sheets);
+    gallery::addTopBarSheets (sheets);
 
     for (const auto& sheet : sheets)
     {
