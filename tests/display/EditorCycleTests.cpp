@@ -2,6 +2,7 @@
 // again while an audio thread plays MIDI through it, as a person does in a DAW.
 
 #include "DisplayFixture.h"
+#include "support/ProcessMemory.h"
 #include "support/TestSignals.h"
 #include "tools/quonda-host/EditorWindow.h"
 #include "tools/quonda-host/PluginHost.h"
@@ -9,7 +10,6 @@
 #include "tools/quonda-host/Render.h"
 #include "tools/quonda-host/SampleState.h"
 #include "tools/quonda-host/Screenshot.h"
-#include <unistd.h>
 
 using namespace hosttest;
 using DisplayEditorCycles = displaytest::DisplayTest;
@@ -19,12 +19,6 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int block = 512;
     constexpr int releaseSamples = (int) (0.040 * rate);    // a pad's release time
-
-    juce::int64 residentBytes()
-    {
-        const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), " ", {});
-        return fields[1].getLargeIntValue() * (juce::int64) sysconf (_SC_PAGESIZE);
-    }
 
     // The audio thread's side: short notes on and off throughout (note 36 plays the one
     // slice, 37 to 39 play nothing), until told to stop them; then one note held until
@@ -170,10 +164,10 @@ TEST_F (DisplayEditorCycles, EditorOpenedAndClosedTwentyTimesWhileTheAudioThread
             quondahost::runMessageLoopFor (0.05);
 
             if (cycle == 5)
-                residentAfter5 = residentBytes();
+                residentAfter5 = testsupport::residentBytes();
         }
 
-        residentAfter20 = residentBytes();
+        residentAfter20 = testsupport::residentBytes();
         closedAt = audio.position();
 
         // The note held across the close is released by its note-off after it.

@@ -3,7 +3,7 @@
 
 namespace quondahost
 {
-    RealtimeAudio::RealtimeAudio (juce::AudioPluginInstance& p, double rate, int block, MidiSource midi, Sink sinkIn)
+    RealtimeAudio::RealtimeAudio (juce::AudioProcessor& p, double rate, int block, MidiSource midi, Sink sinkIn)
         : plugin (p), sampleRate (rate), blockSize (block), midiSource (std::move (midi)), sink (std::move (sinkIn))
     {
         plugin.prepareToPlay (sampleRate, blockSize);

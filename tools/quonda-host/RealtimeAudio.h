@@ -7,10 +7,10 @@
 
 namespace quondahost
 {
-    // A sound card's audio callback for a plug-in: from construction to destruction an
-    // audio thread of its own calls processBlock with blocks of `blockSize` at the pace of
-    // real time, as a DAW's engine does while its windows come and go. The plug-in is
-    // prepared first and released at the end.
+    // A sound card's audio callback for a plug-in, hosted or made in this process: from
+    // construction to destruction an audio thread of its own calls processBlock with blocks
+    // of `blockSize` at the pace of real time, as a DAW's engine does while its windows come
+    // and go. The plug-in is prepared first and released at the end.
     class RealtimeAudio
     {
     public:
@@ -20,7 +20,7 @@ namespace quondahost
         // Receives each processed block and its position; called on the audio thread.
         using Sink = std::function<void (const juce::AudioBuffer<float>&, juce::int64 position)>;
 
-        RealtimeAudio (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize,
+        RealtimeAudio (juce::AudioProcessor& plugin, double sampleRate, int blockSize,
                        MidiSource midi = {}, Sink sink = {});
         ~RealtimeAudio();
 
@@ -30,7 +30,7 @@ namespace quondahost
     private:
         void run();
 
-        juce::AudioPluginInstance& plugin;
+        juce::AudioProcessor& plugin;
         const double sampleRate;
         const int blockSize;
         const MidiSource midiSource;
