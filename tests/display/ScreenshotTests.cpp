@@ -9,27 +9,11 @@
 #include <optional>
 
 using namespace hosttest;
+using namespace displaytest;
 using DisplayScreenshot = displaytest::DisplayTest;
 
 namespace
 {
-    struct Shot
-    {
-        juce::var json;
-        juce::Image picture;
-    };
-
-    Shot screenshot (const juce::File& png, juce::StringArray extra)
-    {
-        juce::StringArray args { "screenshot", bundle().getFullPathName(), "--out", png.getFullPathName() };
-        args.addArray (extra);
-
-        Shot shot;
-        shot.json = runJson (args);
-        shot.picture = juce::ImageFileFormat::loadFrom (png);
-        return shot;
-    }
-
     // DISPLAY set to a value (or unset, for nullptr) while it lives.
     struct ScopedDisplay
     {
@@ -54,17 +38,6 @@ namespace
 
         std::optional<std::string> saved;
     };
-
-    juce::File makeDemoLoop (const ScratchDir& scratch)
-    {
-        const auto loop = scratch.file ("loop.wav");
-        juce::ChildProcess maker;
-        EXPECT_TRUE (maker.start (juce::StringArray { buildDir().getChildFile ("bin/make-demo-loop").getFullPathName(),
-                                                      loop.getFullPathName() }));
-        EXPECT_TRUE (maker.waitForProcessToFinish (60000));
-        EXPECT_EQ (maker.getExitCode(), 0u);
-        return loop;
-    }
 
     juce::MemoryBlock bytesOf (const juce::File& file)
     {
