@@ -21,4 +21,5 @@ namespace gallery
     void addIconAndHelpSheets (std::vector<Sheet>& sheets);
     void addBoundControlSheets (std::vector<Sheet>& sheets);
     void addTopBarSheets (std::vector<Sheet>& sheets);
+    void addEditorSheets (std::vector<Sheet>& sheets);
 }
