@@ -71,7 +71,9 @@ TEST (Panel, OutlinesShadesAndLipFollowTheScaleAndThePixelScale)
         // The top shade, just inside the outline and above the accent line, is darker than
         // the panel's middle. (Below scale 1 the accent line reaches that first row.)
         if (c.scale >= 1.0f)
+        {
             EXPECT_LT (luminance (pixelAt (image, centre, (int) std::ceil ((panelY + t) * ps))), luminance (lit) - 4);
+        }
 
         // The lip: a white line t thick centred 1.5 t below the panel, from 8 s in on each
         // side. Probe a physical row that holds only the lip (below the outer outline).

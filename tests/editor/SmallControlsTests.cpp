@@ -13,17 +13,6 @@ using namespace testsupport;
 
 namespace
 {
-    bool sameImages (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
-
     // The columns of the pixels drawn in `colour` (to within the tolerance), or empty.
     juce::Range<int> columnsIn (const juce::Image& image, juce::Colour colour, int tolerance)
     {
@@ -150,7 +139,7 @@ TEST (ReadableSensitivity, DisabledItShowsTheKnobFadedInItsOwnColoursAndTheCapti
     EXPECT_GT (countPixels (enabled, captionRow, [] (juce::Colour c) { return c.getAlpha() == 255; }), 0);
 
     knob.setEnabled (true);
-    EXPECT_TRUE (sameImages (paintComponent (knob), enabled));
+    EXPECT_TRUE (sameImage (paintComponent (knob), enabled));
 }
 
 TEST (ChopView, LaysOutNothingUntilItsControlsAreSet)

@@ -38,6 +38,9 @@ namespace testsupport
     int countPixels (const juce::Image& image, juce::Rectangle<int> region,
                      const std::function<bool (juce::Colour)>& test);
 
+    // Same size and the same colour at every pixel.
+    bool sameImage (const juce::Image& a, const juce::Image& b);
+
     // Writes the image as NAME.png into the folder named by QUONDA_TEST_IMAGES, for a person
     // to look at; does nothing when the variable is not set.
     void saveForLook (const juce::Image& image, const juce::String& name);

@@ -27,8 +27,8 @@ int main (int argc, char** argv)
     gallery::addControlSheets (sheets);
     gallery::addIconAndHelpSheets (sheets);
     gallery::addBoundControlSheets (sheets);
-    gallery::addTopBarSheets (sheets);
     gallery::addEditorSheets (sheets);
+    gallery::addTopBarSheets (sheets);
 
     for (const auto& sheet : sheets)
     {
