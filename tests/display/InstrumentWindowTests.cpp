@@ -47,11 +47,7 @@ namespace
     // Pixels of a region that differ by more than a little between two pictures.
     int differing (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
     {
-        int n = 0;
-        for (int y = region.getY(); y < region.getBottom(); ++y)
-            for (int x = region.getX(); x < region.getRight(); ++x)
-                n += testsupport::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 24 ? 1 : 0;
-        return n;
+        return testsupport::countDifferingPixels (a, b, region, 24);
     }
 
     // The probes of a picture of the empty window at `s` times the layout size.

@@ -27,15 +27,6 @@ namespace
         return lorvex::getScaledResourceImage ("no_such_resource", width, height);
     }
 
-    int countDiffering (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region)
-    {
-        int n = 0;
-        for (int y = region.getY(); y < region.getBottom(); ++y)
-            for (int x = region.getX(); x < region.getRight(); ++x)
-                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-        return n;
-    }
-
     // Red minus blue of a region: how warm it looks.
     int warmth (const juce::Image& image, juce::Rectangle<int> region)
     {
@@ -79,7 +70,7 @@ TEST (EditorWindowPaint, TheBackdropShowsBehindTheViewsWarmerAbove)
     for (const auto& r : ground)
     {
         total += r.getWidth() * r.getHeight();
-        differing += countDiffering (withBackdrop, without, r);
+        differing += testsupport::countDifferingPixels (withBackdrop, without, r);
     }
     EXPECT_GT (differing, total / 2) << "the backdrop shows in the open ground";
 

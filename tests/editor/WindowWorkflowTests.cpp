@@ -39,17 +39,6 @@ namespace
         for (int i = 0; i < a.getNumChildren(); ++i)
             expectSameSession (a.getChild (i), b.getChild (i), path + "/" + a.getChild (i).getType().toString() + "[" + juce::String (i) + "]");
     }
-
-    int differingPixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return a.getWidth() * a.getHeight();
-        int n = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                n += testsupport::channelDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > 2 ? 1 : 0;
-        return n;
-    }
 }
 
 TEST (EditorWindowUse, LoadsByChooserAndByDropsAndRefusesAnUnreadableFile)
@@ -249,7 +238,7 @@ TEST (EditorWindowUse, EditsMadeInTheWindowSurviveASaveIntoANewProcessorAndWindo
     rig.tick();
     restored.tick();
     const auto expected = testsupport::paintComponent (rig.window());
-    EXPECT_EQ (differingPixels (testsupport::paintComponent (restored.window()), expected), 0);
+    EXPECT_TRUE (testsupport::sameImage (testsupport::paintComponent (restored.window()), expected));
     EXPECT_EQ (restored.fileLine(), rig.fileLine());
     EXPECT_EQ (restored.topBar().bpmField.getText(), rig.topBar().bpmField.getText());
 
@@ -265,6 +254,6 @@ TEST (EditorWindowUse, EditsMadeInTheWindowSurviveASaveIntoANewProcessorAndWindo
     pumpMessages();
     open.settleRenders();
     open.tick();
-    EXPECT_GT (differingPixels (empty, expected), 1000);
-    EXPECT_EQ (differingPixels (testsupport::paintComponent (open.window()), expected), 0);
+    EXPECT_GT (testsupport::countDifferingPixels (empty, expected, expected.getBounds()), 1000);
+    EXPECT_TRUE (testsupport::sameImage (testsupport::paintComponent (open.window()), expected));
 }

@@ -109,6 +109,18 @@ namespace testsupport
         return true;
     }
 
+    int countDifferingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance)
+    {
+        region = region.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        int n = 0;
+        for (int y = region.getY(); y < region.getBottom(); ++y)
+            for (int x = region.getX(); x < region.getRight(); ++x)
+                n += channelDistance (da.getPixelColour (x, y), db.getPixelColour (x, y)) > tolerance ? 1 : 0;
+        return n;
+    }
+
     int countPixels (const juce::Image& image, juce::Rectangle<int> region,
                      const std::function<bool (juce::Colour)>& test)
     {
