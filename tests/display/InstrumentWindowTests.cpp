@@ -3,11 +3,19 @@
 // places the instrument layout gives them, at both scales.
 
 #include "DisplayFixture.h"
+#include "FakePointer.h"
 #include "editor/EditorLayout.h"
 #include "editor/LorvexEditor.h"
 #include "kit/Colours.h"
+#include "support/BlockPeaks.h"
 #include "support/TestImages.h"
 #include "support/TestSignals.h"
+#include "tools/quonda-host/EditorWindow.h"
+#include "tools/quonda-host/PluginHost.h"
+#include "tools/quonda-host/RealtimeAudio.h"
+#include "tools/quonda-host/Render.h"
+#include "tools/quonda-host/SampleState.h"
+#include "tools/quonda-host/Screenshot.h"
 
 using namespace displaytest;
 using InstrumentWindow = displaytest::DisplayTest;
@@ -183,4 +191,69 @@ TEST_F (InstrumentWindow, TheEmptyWindowAndTheLoadedLoopThroughTheBundle)
         EXPECT_LT (differing (loaded.picture, here, loaded.picture.getBounds()),
                    loaded.picture.getWidth() * loaded.picture.getHeight() / 100) << what;
     }
+}
+
+TEST_F (InstrumentWindow, APadClickedOnTheScreenIsHeardInTheHostsOutput)
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+
+    FakePointer pointer;
+    const auto opened = pointer.open();
+    ASSERT_TRUE (opened.wasOk()) << opened.getErrorMessage();
+
+    // Noise cut into 16 slices: pad 0 sounds for half a second while it is held.
+    hosttest::ScratchDir scratch;
+    const auto sample = scratch.file ("noise.wav");
+    ASSERT_TRUE (testsupport::writeWav (sample, testsupport::makeNoise (2, (int) (8 * rate), 5), rate, 24));
+    juce::MemoryBlock state;
+    juce::var session;
+    ASSERT_TRUE (quondahost::makeSampleState (sample, 16, state, session).wasOk());
+
+    juce::VST3PluginFormat format;
+    quondahost::LoadedPlugin plugin;
+    const auto loaded = quondahost::loadPlugin (format, hosttest::bundle(), rate, block, plugin);
+    ASSERT_TRUE (loaded.wasOk()) << loaded.getErrorMessage();
+    quondahost::setRawState (*plugin.instance, state);
+
+    // Where pad 1 lies in the window, from the window's own layout.
+    juce::Point<int> padCentre;
+    {
+        LorvexProcessor processor;
+        LorvexEditor window (processor);
+        auto& grid = window.getPadGrid();
+        padCentre = grid.getPosition() + grid.padBounds (0).getCentre();
+    }
+
+    testsupport::BlockPeaks played (60.0, rate, block);
+    quondahost::RealtimeAudio audio (*plugin.instance, rate, block, {},
+                                     [&] (const juce::AudioBuffer<float>& b, juce::int64 pos) { played.record (b, pos); });
+    quondahost::runMessageLoopFor (0.5);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        quondahost::EditorWindow window (*editor);
+        juce::Image picture;
+        const auto painted = quondahost::waitForPicture (screen, window, 10.0, picture);
+        ASSERT_TRUE (painted.wasOk()) << painted.getErrorMessage();
+
+        // The window sits at the screen's top left.
+        pointer.moveTo (padCentre.x, padCentre.y);
+        quondahost::runMessageLoopFor (0.2);
+        const auto pressedAt = audio.position();
+        EXPECT_EQ (played.loudestBetween (0, pressedAt), 0.0f) << "silent before the click";
+
+        pointer.press();
+        quondahost::runMessageLoopFor (0.3);
+        const auto releasedAt = audio.position();
+        pointer.release();
+        quondahost::runMessageLoopFor (0.3);
+
+        EXPECT_GT (played.loudestBetween (pressedAt, releasedAt), 0.05f) << "the pad sounds while pressed";
+        EXPECT_EQ (played.loudestBetween (audio.position() - (juce::int64) (0.1 * rate), audio.position()), 0.0f)
+            << "and is let go with the button";
+    }
+    editor.reset();
+    quondahost::runMessageLoopFor (0.1);
 }

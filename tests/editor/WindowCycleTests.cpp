@@ -3,40 +3,13 @@
 // user does.
 
 #include "WindowRig.h"
+#include "support/BlockPeaks.h"
 #include "support/ProcessMemory.h"
 #include "tools/quonda-host/RealtimeAudio.h"
 
-#include <atomic>
 #include <memory>
 
 using namespace windowtest;
-
-namespace
-{
-    // The loudest sample of each block the audio thread played, by block index.
-    struct BlockPeaks
-    {
-        explicit BlockPeaks (double seconds) : peaks ((size_t) (seconds * rate / blockSize)) {}
-
-        void record (const juce::AudioBuffer<float>& b, juce::int64 position)
-        {
-            const auto k = (size_t) (position / blockSize);
-            if (k < peaks.size())
-                peaks[k].store (b.getMagnitude (0, b.getNumSamples()));
-        }
-
-        // The loudest block that starts in [from, to) samples.
-        float loudestBetween (juce::int64 from, juce::int64 to) const
-        {
-            float loudest = 0.0f;
-            for (auto k = (size_t) ((from + blockSize - 1) / blockSize); k < peaks.size() && (juce::int64) k * blockSize < to; ++k)
-                loudest = juce::jmax (loudest, peaks[k].load());
-            return loudest;
-        }
-
-        std::vector<std::atomic<float>> peaks;
-    };
-}
 
 TEST (EditorWindowCycles, ClosedTwentyTimesMidGestureWhileTheAudioThreadPlays)
 {
@@ -49,7 +22,7 @@ TEST (EditorWindowCycles, ClosedTwentyTimesMidGestureWhileTheAudioThreadPlays)
     rig.session.setPadSettings (0, loopPad);
     rig.settleRenders();
 
-    BlockPeaks played (120.0);
+    testsupport::BlockPeaks played (120.0, rate, blockSize);
     quondahost::RealtimeAudio audio (rig.processor, rate, blockSize, {},
                                      [&] (const juce::AudioBuffer<float>& b, juce::int64 pos) { played.record (b, pos); });
     auto waitFor = [&] (double seconds)
