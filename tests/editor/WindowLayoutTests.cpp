@@ -3,6 +3,7 @@
 #include "WindowRig.h"
 #include "controls/ShellTestRig.h"
 
+#include <array>
 #include <map>
 #include <set>
 
@@ -47,10 +48,8 @@ TEST (EditorWindow, OpensAtTheLayoutSizeResizableAtItsAspect)
 
     auto* c = w.getConstrainer();
     ASSERT_NE (c, nullptr);
-    EXPECT_EQ (c->getMinimumWidth(), 538);
-    EXPECT_EQ (c->getMinimumHeight(), 418);
-    EXPECT_EQ (c->getMaximumWidth(), 2240);
-    EXPECT_EQ (c->getMaximumHeight(), 1740);
+    const std::array limits { c->getMinimumWidth(), c->getMinimumHeight(), c->getMaximumWidth(), c->getMaximumHeight() };
+    EXPECT_EQ (limits, (std::array { 538, 418, 2240, 1740 }));
     EXPECT_DOUBLE_EQ (c->getFixedAspectRatio(), 896.0 / 696.0);
 }
 

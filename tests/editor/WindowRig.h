@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PadTestRig.h"
 #include "WaveformFixture.h"
 #include "editor/LorvexEditor.h"
 #include "kitcontrols/ControlsFixture.h"
@@ -10,17 +11,17 @@
 #include <memory>
 #include <vector>
 
-// The real processor, prepared at 48 kHz, and the plug-in window on it, built directly as
-// createEditor builds it (no peer: it paints into images). The help bar sees no mouse, and
-// the file chooser and the load warning are answered by the test, as neither can open
-// without a display.
+// The pad views' rig (the real processor, prepared at 48 kHz, played block by block) with
+// the plug-in window on it, built directly as createEditor builds it (no peer: it paints
+// into images). The help bar sees no mouse, and the file chooser and the load warning are
+// answered by the test, as neither can open without a display.
 namespace windowtest
 {
     using controlstest::mouseEvent;
     using testsupport::pumpMessages;
 
-    constexpr double rate = 48000.0;
-    constexpr int blockSize = 512;
+    using padtest::rate;
+    using padtest::blockSize;
 
     struct ChooserCall
     {
@@ -28,20 +29,12 @@ namespace windowtest
         std::function<void (const juce::File&)> onResult;
     };
 
-    struct WindowRig
+    struct WindowRig : padtest::Rig
     {
         explicit WindowRig (bool openWindow = true)
         {
-            processor.setRateAndBufferSizeDetails (rate, blockSize);
-            processor.prepareToPlay (rate, blockSize);
             if (openWindow)
                 open();
-        }
-
-        ~WindowRig()
-        {
-            editor.reset();
-            processor.releaseResources();
         }
 
         // A new window; its timer is stopped, so that a test's ticks are the only ones.
@@ -102,24 +95,6 @@ namespace windowtest
             pumpMessages();
         }
 
-        // Plays `length` samples in blocks, with no host MIDI: only the notes the window queued.
-        juce::AudioBuffer<float> render (int length)
-        {
-            const int channels = processor.getTotalNumOutputChannels();
-            juce::AudioBuffer<float> out (channels, length), block (channels, blockSize);
-            juce::MidiBuffer midi;
-            for (int start = 0; start < length; start += blockSize)
-            {
-                const int n = juce::jmin (blockSize, length - start);
-                block.setSize (channels, n, false, false, true);
-                midi.clear();
-                processor.processBlock (block, midi);
-                for (int c = 0; c < channels; ++c)
-                    out.copyFrom (c, start, block, c, 0, n);
-            }
-            return out;
-        }
-
         juce::Button& sourceButton (const char* id)
         {
             auto* b = dynamic_cast<juce::Button*> (topBar().sourceBar.findControl (id));
@@ -164,9 +139,8 @@ namespace windowtest
         }
 
         waveformtest::ScratchFolder scratch;
-        LorvexProcessor processor;
         lorvex::SampleSession& session = processor.session;
-        std::unique_ptr<LorvexEditor> editor;
+        std::unique_ptr<LorvexEditor> editor;     // goes before the processor
         juce::StringArray warnings;
         std::vector<ChooserCall> chooserCalls;
     };
