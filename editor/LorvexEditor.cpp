@@ -47,8 +47,8 @@ LorvexEditor::LorvexEditor (LorvexProcessor& p)
 
 LorvexEditor::~LorvexEditor()
 {
-    // The children still point at the look-and-feel member, which goes before them would
-    // notice; detaching it first leaves nothing referring to it.
+    // The shell's help bar and dice buttons outlive the look-and-feel member: detached
+    // first, nothing refers to it when it goes.
     setLookAndFeel (nullptr);
 }
 
