@@ -13,6 +13,26 @@ namespace lorvex
             const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
             return (size_t) data.lineStride * (size_t) data.height;
         }
+
+        // Image::rescaled leaves a copy without alpha (every decoded JPEG) uncleared, and
+        // the renderer covers the copy's last column a little short of fully, so that
+        // column would keep a trace of whatever the memory held before, such as pixels
+        // that earlier painting gave back. Drawing into a cleared copy makes the result
+        // depend on the picture alone.
+        juce::Image resampled (const juce::Image& source, int width, int height)
+        {
+            if (source.getWidth() == width && source.getHeight() == height)
+                return source;
+
+            juce::Image copy (source.getFormat(), width, height, true, *source.getPixelData()->createType());
+            {
+                juce::Graphics g (copy);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (source, juce::AffineTransform::scale ((float) width / (float) source.getWidth(),
+                                                                              (float) height / (float) source.getHeight()));
+            }
+            return copy;
+        }
     }
 
     ScaledImageCache::ScaledImageCache (Decoder d, int entries, size_t byteLimit)
@@ -42,9 +62,9 @@ namespace lorvex
         // One resampling step averages only a small neighbourhood, so a large reduction in
         // one go would alias; halving first keeps a small window's backdrop smooth.
         while (cut.getWidth() >= 2 * width)
-            cut = cut.rescaled (cut.getWidth() / 2, juce::jmax (1, cut.getHeight() / 2), juce::Graphics::highResamplingQuality);
+            cut = resampled (cut, cut.getWidth() / 2, juce::jmax (1, cut.getHeight() / 2));
 
-        return cut.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        return resampled (cut, width, height);
     }
 
     void ScaledImageCache::dropOldest()

@@ -46,6 +46,18 @@ namespace
         return n > 0 ? juce::Point<float> ((float) (sx / n), (float) (sy / n)) : juce::Point<float>();
     }
 
+    // Painting gives back memory that still holds its pixels, and a new image without alpha
+    // may be handed that memory uncleared. Filling and dropping a few large white images
+    // makes the copies that follow as they would be in a window that has painted before.
+    void leaveWhitePixelsInFreedMemory()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            juce::Image white (juce::Image::RGB, 4096, 2048, false);
+            white.clear (white.getBounds(), juce::Colours::white);
+        }
+    }
+
     juce::String sizesOf (const lorvex::ScaledImageCache& cache)
     {
         juce::StringArray sizes;
@@ -80,18 +92,30 @@ TEST (ScaledImageCache, CutsThePicturesCentreToTheAspectOfTheSize)
         EXPECT_GT (copy.getPixelAt (x, 348).getBlue(), copy.getPixelAt (x, 348).getGreen() + 20) << "the cut's own edge at " << x;
 
     // A mark at the picture's centre lands at the copy's centre, for wide and tall sizes
-    // and for reductions that halve first.
+    // and for reductions that halve first; all else stays black, whatever the memory
+    // held before.
     auto marked = filled (1536, 1024, juce::Colours::black);
     marked.clear ({ 764, 508, 8, 8 }, juce::Colours::white);
     res.pictures["marked"] = marked;
     for (auto size : { juce::Point<int> (300, 100), juce::Point<int> (100, 300), juce::Point<int> (896, 696),
                        juce::Point<int> (2240, 1740), juce::Point<int> (40, 40) })
     {
+        leaveWhitePixelsInFreedMemory();
         const auto c = cache.get ("marked", size.x, size.y);
         ASSERT_EQ (c.getBounds(), juce::Rectangle<int> (size.x, size.y));
         const auto centre = brightCentre (c);
         EXPECT_NEAR (centre.x, size.x / 2.0f, 1.0f) << size.toString();
         EXPECT_NEAR (centre.y, size.y / 2.0f, 1.0f) << size.toString();
+
+        // The mark is 8 picture pixels wide; resampling blurs it by a pixel or so.
+        const float k = juce::jmax (size.x / 1536.0f, size.y / 1024.0f);
+        const auto markArea = juce::Rectangle<float> (8.0f * k + 4.0f, 8.0f * k + 4.0f).withCentre (size.toFloat() / 2.0f);
+        int litElsewhere = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                if (! markArea.contains ((float) x + 0.5f, (float) y + 0.5f) && c.getPixelAt (x, y) != juce::Colours::black)
+                    ++litElsewhere;
+        EXPECT_EQ (litElsewhere, 0) << size.toString();
     }
 }
 
