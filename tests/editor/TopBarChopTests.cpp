@@ -31,8 +31,11 @@ TEST (TopBarChop, TheFileLineNamesTheFileWithItsSlicesSuggestionsAndPendingWarpR
     ASSERT_EQ (rig.session.getChops().size(), 8u);
     const auto line = "loop.wav | 8 pad" + dot + "3 suggested";
 
-    // In "Warp" a rebuild asks for renders; until they are taken in the line says so.
+    // In "Warp" a rebuild asks for renders; until they are taken in the line says so. A
+    // pitch not rendered yet makes sure the rebuild has keys to ask for: the renders of the
+    // load may already have arrived while the messages above were pumped.
     rig.setParameter ("mode", 0.0f);
+    rig.setParameter ("pitch", 5.0f);
     rig.processor.rebuild();
     ASSERT_GT (rig.processor.getPendingRenderCount(), 0);
     rig.bar->refresh();
