@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (Release build, then the
-# non-GUI libraries again under AddressSanitizer and UndefinedBehaviorSanitizer, then the
-# stored-state suite under ThreadSanitizer).
+# Installs what is missing, builds, and runs every test (Release build, its display group
+# under a virtual X server, then the non-GUI libraries again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the stored-state suite under ThreadSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 jobs=$(nproc)
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 900)
+(cd build && ctest -j "$jobs" -LE display --output-on-failure --timeout 900)
+# The display group opens the plug-in's window: on a virtual X server of its own, large
+# enough for the window at 2.5 times its size (its tests run one at a time). It leaves the
+# instrument window's pictures in out/ (instrument-window.png, instrument-window-x2.png).
+(images="$PWD/out"; cd build && QUONDA_TEST_IMAGES="$images" \
+    xvfb-run -a -s "-screen 0 2560x1800x24" ctest -L display --output-on-failure --timeout 900)
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -17,10 +17,11 @@ function(quonda_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter)
 endfunction()
 
-# quonda_test_suite(NAME DIR LIBS ...): one gtest executable from every .cpp in DIR,
-# each test case registered with ctest so that ctest -j runs them in parallel.
+# quonda_test_suite(NAME DIR [SERIAL] [LABELS ...] LIBS ...): one gtest executable from
+# every .cpp in DIR, each test case registered with ctest so that ctest -j runs them in
+# parallel (SERIAL: one at a time, alone), with the given ctest labels.
 function(quonda_test_suite name dir)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "LIBS;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     if(NOT sources)
         return()
@@ -28,8 +29,15 @@ function(quonda_test_suite name dir)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE quonda_testmain ${ARG_LIBS})
     quonda_warnings(${name})
+    set(properties ENVIRONMENT "QUONDA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600)
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_SERIAL)
+        list(APPEND properties RUN_SERIAL TRUE)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QUONDA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600)
+        PROPERTIES ${properties})
 endfunction()

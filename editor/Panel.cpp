@@ -33,6 +33,10 @@ namespace lorvex
         const auto black = juce::Colours::black, white = juce::Colours::white;
         const juce::Colour amber (0xffe6a56e);
 
+        // Every fill below sets its own colour or gradient: the caller's colour and clip
+        // are restored on the way out.
+        juce::Graphics::ScopedSaveState callersState (g);
+
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d1013), 0.0f, y,
                                                  juce::Colour (0xff101215), 0.0f, y + h, false));
         g.fillRoundedRectangle (r, corner);
@@ -62,13 +66,17 @@ namespace lorvex
         const float t = juce::jmax (0.75f * s, 1.0f / pixelScale);
         const float half = t / 2.0f;
 
-        juce::Graphics::ScopedSaveState state (g);   // the caller's colour survives the outlines
         g.setColour (black.withAlpha ((juce::uint8) 204));
         g.drawRoundedRectangle ({ x - half, y - half, juce::jmax (0.0f, w + t), juce::jmax (0.0f, h + t) },
                                 corner + half, 1.5f * t);
         g.setColour (amber.withAlpha ((juce::uint8) 31));
         g.drawRoundedRectangle ({ x + half, y + half, juce::jmax (0.0f, w - t), juce::jmax (0.0f, h - t) }, corner, t);
-        g.setColour (white.withAlpha ((juce::uint8) 18));
-        g.drawLine (x + corner, y + h + 1.5f * t, x + w - corner, y + h + 1.5f * t, t);
+        // The lip runs between the two lower corners; a panel no wider than its corners has
+        // none, rather than a lip drawn backwards past both its sides.
+        if (w > 2.0f * corner)
+        {
+            g.setColour (white.withAlpha ((juce::uint8) 18));
+            g.drawLine (x + corner, y + h + 1.5f * t, x + w - corner, y + h + 1.5f * t, t);
+        }
     }
 }

@@ -65,8 +65,20 @@ bool LorvexProcessor::acceptsMidi() const                 { return true; }
 bool LorvexProcessor::producesMidi() const                { return false; }
 bool LorvexProcessor::isMidiEffect() const                { return false; }
 
+namespace
+{
+    std::atomic<LorvexProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void LorvexProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessorEditor* LorvexProcessor::createEditor()
 {
+    if (auto factory = editorFactory.load())
+        return factory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

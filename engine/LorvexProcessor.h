@@ -43,6 +43,11 @@ public:
     bool isMidiEffect() const override;
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
+    // The window createEditor builds. The engine knows no editor of its own: the plug-in's
+    // entry point installs the instrument window's factory before the first instance is
+    // made; without one the host gets JUCE's generic parameter editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (LorvexProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;

@@ -6,10 +6,11 @@ packages=(
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libopus-dev libopusfile-dev libmpg123-dev
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libx11-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libasound2-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     lame opus-tools
+    xvfb xauth
     fonts-jetbrains-mono
 )
 missing=()

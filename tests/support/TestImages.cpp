@@ -96,6 +96,31 @@ namespace testsupport
         return { left, top, right - left + 1, bottom - top + 1 };
     }
 
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (da.getPixelColour (x, y) != db.getPixelColour (x, y))
+                    return false;
+        return true;
+    }
+
+    int countDifferingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance)
+    {
+        region = region.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+        int n = 0;
+        for (int y = region.getY(); y < region.getBottom(); ++y)
+            for (int x = region.getX(); x < region.getRight(); ++x)
+                n += channelDistance (da.getPixelColour (x, y), db.getPixelColour (x, y)) > tolerance ? 1 : 0;
+        return n;
+    }
+
     int countPixels (const juce::Image& image, juce::Rectangle<int> region,
                      const std::function<bool (juce::Colour)>& test)
     {

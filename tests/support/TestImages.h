@@ -38,6 +38,13 @@ namespace testsupport
     int countPixels (const juce::Image& image, juce::Rectangle<int> region,
                      const std::function<bool (juce::Colour)>& test);
 
+    // Same size and the same colour at every pixel.
+    bool sameImage (const juce::Image& a, const juce::Image& b);
+
+    // Number of pixels of a region (clipped to both images) whose colours differ by more
+    // than `tolerance` in any channel.
+    int countDifferingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> region, int tolerance = 0);
+
     // Writes the image as NAME.png into the folder named by QUONDA_TEST_IMAGES, for a person
     // to look at; does nothing when the variable is not set.
     void saveForLook (const juce::Image& image, const juce::String& name);

@@ -1,5 +1,5 @@
-// quonda-gallery OUTDIR: paints the editor kit's pieces into PNG files, at scale 1 and 2,
-// so that a person can look at them without a host.
+// quonda-gallery OUTDIR: paints the editor kit's and the instrument editor's pieces into
+// PNG files, at scale 1 and 2, so that a person can look at them without a host.
 #include "Sheets.h"
 
 #include <iostream>
@@ -27,6 +27,8 @@ int main (int argc, char** argv)
     gallery::addControlSheets (sheets);
     gallery::addIconAndHelpSheets (sheets);
     gallery::addBoundControlSheets (sheets);
+    gallery::addEditorSheets (sheets);
+    gallery::addTopBarSheets (sheets);
 
     for (const auto& sheet : sheets)
     {

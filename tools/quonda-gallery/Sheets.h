@@ -20,4 +20,6 @@ namespace gallery
     void addControlSheets (std::vector<Sheet>& sheets);
     void addIconAndHelpSheets (std::vector<Sheet>& sheets);
     void addBoundControlSheets (std::vector<Sheet>& sheets);
+    void addTopBarSheets (std::vector<Sheet>& sheets);
+    void addEditorSheets (std::vector<Sheet>& sheets);
 }

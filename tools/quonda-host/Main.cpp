@@ -1,10 +1,12 @@
-// quonda-host: loads a VST 3 bundle through JUCE's own hosting, as a DAW does, without a
-// display, and drives it from the command line. JSON goes to stdout, errors to stderr.
+// quonda-host: loads a VST 3 bundle through JUCE's own hosting, as a DAW does, and drives
+// it from the command line; only `screenshot` needs an X display. JSON goes to stdout,
+// errors to stderr.
 
 #include "Numbers.h"
 #include "PluginHost.h"
 #include "Render.h"
 #include "SampleState.h"
+#include "Screenshot.h"
 #include <iostream>
 
 using namespace quondahost;
@@ -18,6 +20,8 @@ namespace
         "                     [--seconds S] [--rate R] [--block B] [--host-bpm X] [--set NAME=VALUE]...\n"
         "                     [--state-in FILE] [--state-out FILE] [--settle S]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
+        "  quonda-host screenshot BUNDLE --out OUT.png [--sample FILE [--grid N]] [--state-in FILE] [--state-out FILE]\n"
+        "                         [--scale S] [--settle S]\n"
         "\n"
         "  LIST is time_s:note[:velocity[:length_s]],... (velocity 1-127, default 100; length 0.25 s)\n"
         "  --set takes a parameter id or name and a value in its own units or its text (pitch=7, Mode=Vinyl)\n"
@@ -25,7 +29,9 @@ namespace
         "           and hands that session to the plug-in as its stored state (not with --state-in)\n"
         "  --midi plays the channel events of a standard MIDI file, with --notes or alone\n"
         "  without --out the render is only measured (peak, RMS, non-finite and subnormal samples)\n"
-        "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n";
+        "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n"
+        "  screenshot opens the plug-in's window on the X display (DISPLAY) at S times its size (0.6-2.5,\n"
+        "             default 1), writes its picture once painted; --state-out saves the state with the window open\n";
 
     constexpr int exitFailure = 1;
     constexpr int exitUsage = 2;
@@ -158,6 +164,24 @@ namespace
             throw juce::Result::fail ("cannot write " + file.getFullPathName());
     }
 
+    // The slice count of --grid, checked with --sample and --state-in: the plug-in's state
+    // comes from one of them.
+    int sampleGrid (const Options& options)
+    {
+        if (options.has ("grid") && ! options.has ("sample"))
+            throw UsageError { "--grid needs --sample" };
+
+        if (options.has ("sample") && options.has ("state-in"))
+            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
+
+        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
+
+        if (grid != std::floor (grid))
+            throw UsageError { "--grid must be a whole number from 1 to 32" };
+
+        return (int) grid;
+    }
+
     LoadedPlugin load (juce::VST3PluginFormat& format, const juce::String& bundlePath, double rate, int block)
     {
         LoadedPlugin plugin;
@@ -210,16 +234,7 @@ namespace
             if (const auto parsed = parseNotes (options.get ("notes"), job.notes); parsed.failed())
                 throw UsageError { parsed.getErrorMessage() };
 
-        if (options.has ("grid") && ! options.has ("sample"))
-            throw UsageError { "--grid needs --sample" };
-
-        if (options.has ("sample") && options.has ("state-in"))
-            throw UsageError { "--sample and --state-in both give the plug-in its state: use one" };
-
-        const auto grid = options.number ("grid", 16.0, 1.0, 32.0);
-
-        if (grid != std::floor (grid))
-            throw UsageError { "--grid must be a whole number from 1 to 32" };
+        const auto grid = sampleGrid (options);
 
         if (options.has ("midi"))
             if (const auto read = readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("midi")),
@@ -231,7 +246,7 @@ namespace
 
         if (options.has ("sample"))
             if (const auto made = makeSampleState (juce::File::getCurrentWorkingDirectory().getChildFile (options.get ("sample")),
-                                                   (int) grid, sampleState, session); made.failed())
+                                                   grid, sampleState, session); made.failed())
                 throw made;
 
         const bool writesAudio = options.has ("out");
@@ -355,6 +370,60 @@ namespace
         printJson (juce::var (object));
         return 0;
     }
+
+    int screenshot (juce::VST3PluginFormat& format, const juce::String& bundle, const Options& options)
+    {
+        if (! options.has ("out"))
+            throw UsageError { "screenshot needs --out FILE.png" };
+
+        const auto grid = sampleGrid (options);
+
+        const auto here = juce::File::getCurrentWorkingDirectory();
+        ScreenshotJob job;
+        job.out = here.getChildFile (options.get ("out"));
+        job.scale = options.number ("scale", job.scale, 0.6, 2.5);
+        job.settleSeconds = options.number ("settle", job.settleSeconds, 0.0, 60.0);
+
+        XScreenReader screen;
+
+        if (const auto opened = screen.open(); opened.failed())
+            throw opened;
+
+        juce::MemoryBlock state;
+        juce::var session;
+
+        if (options.has ("state-in"))
+            state = readFile (here.getChildFile (options.get ("state-in")));
+
+        if (options.has ("sample"))
+            if (const auto made = makeSampleState (here.getChildFile (options.get ("sample")), grid, state, session);
+                made.failed())
+                throw made;
+
+        auto plugin = load (format, bundle, 48000.0, 512);
+        auto& instance = *plugin.instance;
+
+        if (options.has ("state-in") || options.has ("sample"))
+            setRawState (instance, state);
+
+        if (options.has ("state-out"))
+            job.whileOpen = [&] { writeFile (here.getChildFile (options.get ("state-out")), getRawState (instance)); };
+
+        Screenshot shot;
+
+        if (const auto taken = takeScreenshot (instance, screen, job, shot); taken.failed())
+            throw taken;
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("out", job.out.getFullPathName());
+        object->setProperty ("width", shot.width);
+        object->setProperty ("height", shot.height);
+        object->setProperty ("scale", job.scale);
+        object->setProperty ("colours", shot.colours);
+        object->setProperty ("xErrors", xErrorCount());
+        printJson (juce::var (object));
+        return 0;
+    }
 }
 
 int main (int argc, char* argv[])
@@ -370,6 +439,7 @@ int main (int argc, char* argv[])
         return exitUsage;
     }
 
+    prepareXlib();  // before any copy of JUCE opens the display
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::VST3PluginFormat format;
     const auto command = args[0];
@@ -387,6 +457,10 @@ int main (int argc, char* argv[])
 
         if (command == "state")
             return state (format, bundle, parseOptions (args, 2, { "state-in", "settle" }));
+
+        if (command == "screenshot")
+            return screenshot (format, bundle, parseOptions (args, 2, { "out", "sample", "grid", "state-in", "state-out",
+                                                                         "scale", "settle" }));
 
         throw UsageError { "unknown command \"" + command + "\"" };
     }

@@ -1,0 +1,156 @@
+// quonda-host screenshot: the bundle's editor opened by the host in a window on the X
+// display, its picture read back from the server. The checks probe the picture (size,
+// colours, its layout at two scales) rather than compare it with stored images, so they
+// hold for any editor the bundle shows.
+
+#include "DisplayFixture.h"
+#include "support/TestImages.h"
+#include "tools/quonda-host/Screenshot.h"
+#include <optional>
+
+using namespace hosttest;
+using namespace displaytest;
+using DisplayScreenshot = displaytest::DisplayTest;
+
+namespace
+{
+    // DISPLAY set to a value (or unset, for nullptr) while it lives.
+    struct ScopedDisplay
+    {
+        explicit ScopedDisplay (const char* value)
+        {
+            if (const auto* old = std::getenv ("DISPLAY"))
+                saved = old;
+
+            if (value != nullptr)
+                setenv ("DISPLAY", value, 1);
+            else
+                unsetenv ("DISPLAY");
+        }
+
+        ~ScopedDisplay()
+        {
+            if (saved.has_value())
+                setenv ("DISPLAY", saved->c_str(), 1);
+            else
+                unsetenv ("DISPLAY");
+        }
+
+        std::optional<std::string> saved;
+    };
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+        return data;
+    }
+}
+
+TEST_F (DisplayScreenshot, ThePictureIsTheWindowAtItsScale)
+{
+    ScratchDir scratch;
+    const auto one = screenshot (scratch.file ("one.png"), {});
+
+    ASSERT_TRUE (one.picture.isValid());
+    EXPECT_EQ (one.picture.getWidth(), (int) one.json["width"]);
+    EXPECT_EQ (one.picture.getHeight(), (int) one.json["height"]);
+    EXPECT_EQ ((double) one.json["scale"], 1.0);
+    EXPECT_EQ ((int) one.json["colours"], quondahost::countColours (one.picture));
+    EXPECT_GT ((int) one.json["colours"], 1);
+    EXPECT_TRUE (one.json["xErrors"].isInt() || one.json["xErrors"].isInt64()) << "X errors are reported";
+    EXPECT_GE ((int) one.json["xErrors"], 0);
+
+    // The plug-in's own window covers the host's black fill.
+    const auto black = testsupport::countPixels (one.picture, one.picture.getBounds(),
+                                                 [] (juce::Colour c) { return c.getARGB() == 0xff000000; });
+    EXPECT_LT (black, one.picture.getWidth() * one.picture.getHeight() / 4);
+
+    const auto two = screenshot (scratch.file ("two.png"), { "--scale", "2" });
+    ASSERT_TRUE (two.picture.isValid());
+    EXPECT_EQ (two.picture.getWidth(), 2 * one.picture.getWidth());
+    EXPECT_EQ (two.picture.getHeight(), 2 * one.picture.getHeight());
+
+    // The same picture, twice as large: seen from afar, every part of it looks alike.
+    constexpr int cells = 8;
+    const auto cellWidth = one.picture.getWidth() / cells, cellHeight = one.picture.getHeight() / cells;
+
+    for (int cy = 0; cy < cells; ++cy)
+        for (int cx = 0; cx < cells; ++cx)
+        {
+            const juce::Rectangle<int> cell (cx * cellWidth, cy * cellHeight, cellWidth, cellHeight);
+            const auto a = testsupport::averageColour (one.picture, cell);
+            const auto b = testsupport::averageColour (two.picture, cell * 2);
+            EXPECT_LE (testsupport::channelDistance (a, b), 16) << "cell " << cx << ", " << cy;
+        }
+
+    // The ends of the range: the largest needs a screen of 2.5 times the editor.
+    for (const auto* scale : { "0.6", "2.5" })
+    {
+        const auto shot = screenshot (scratch.file ("end.png"), { "--scale", scale });
+        ASSERT_TRUE (shot.picture.isValid()) << scale;
+        const auto factor = juce::String (scale).getDoubleValue();
+        EXPECT_NEAR (shot.picture.getWidth(), factor * one.picture.getWidth(), 1.0) << scale;
+        EXPECT_NEAR (shot.picture.getHeight(), factor * one.picture.getHeight(), 1.0) << scale;
+        EXPECT_GT ((int) shot.json["colours"], 1) << scale;
+    }
+}
+
+TEST_F (DisplayScreenshot, OpeningTheWindowEditsNothing)
+{
+    ScratchDir scratch;
+    const auto loop = makeDemoLoop (scratch);
+    const auto a = scratch.file ("a.bin"), b = scratch.file ("b.bin"), c = scratch.file ("c.bin");
+
+    runJson ({ "render", bundle().getFullPathName(), "--sample", loop.getFullPathName(), "--grid", "16",
+               "--seconds", "0.1", "--state-out", a.getFullPathName() });
+    screenshot (scratch.file ("b.png"), { "--state-in", a.getFullPathName(), "--state-out", b.getFullPathName() });
+    screenshot (scratch.file ("c.png"), { "--sample", loop.getFullPathName(), "--grid", "16",
+                                          "--state-out", c.getFullPathName() });
+
+    const auto saved = bytesOf (a);
+    ASSERT_GT (saved.getSize(), 8u);
+    EXPECT_EQ (bytesOf (b), saved) << "the state saved with the window open is the state handed in";
+    EXPECT_EQ (bytesOf (c), saved) << "--sample hands over the session as render does";
+}
+
+TEST_F (DisplayScreenshot, BadArgumentsAndFailuresWriteNoPicture)
+{
+    ScratchDir scratch;
+    const auto png = scratch.file ("x.png");
+    const auto p = png.getFullPathName();
+    const auto b = bundle().getFullPathName();
+    const auto* keep = std::getenv ("DISPLAY");
+
+    struct Row { juce::StringArray args; const char* display; const char* message; int exitCode; };
+    const Row rows[] = {
+        { { "screenshot", b, "--out", p, "--scale", "3" },              keep, "--scale must be a number from 0.6 to 2.5", 2 },
+        { { "screenshot", b, "--out", p, "--scale", "0.5" },            keep, "--scale must be a number from 0.6 to 2.5", 2 },
+        { { "screenshot", b, "--out", p, "--scale", "big" },            keep, "--scale must be a number", 2 },
+        { { "screenshot", b },                                          keep, "screenshot needs --out", 2 },
+        { { "screenshot", b, "--out", p, "--grid", "8" },               keep, "--grid needs --sample", 2 },
+        { { "screenshot", b, "--out", p, "--sample", "loop.wav", "--state-in", "s.bin" }, keep, "use one", 2 },
+        { { "screenshot", b, "--out", p, "--notes", "0:36" },           keep, "unknown option \"--notes\"", 2 },
+        { { "screenshot", scratch.file ("missing.vst3").getFullPathName(), "--out", p }, keep, "no such bundle", 1 },
+        { { "screenshot", b, "--out", p, "--state-in", scratch.file ("none.bin").getFullPathName() }, keep, "cannot read", 1 },
+        { { "screenshot", b, "--out", p, "--sample", scratch.file ("none.wav").getFullPathName() }, keep,
+          "Unsupported format: none.wav", 1 },
+        { { "screenshot", b, "--out", p },                              nullptr, "no X display: DISPLAY is not set", 1 },
+        { { "screenshot", b, "--out", p },                              ":5731", "no X display: cannot open \":5731\"", 1 },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto what = row.args.joinIntoString (" ") + " with DISPLAY " + (row.display != nullptr ? row.display : "unset");
+        hosttest::Run run;
+        {
+            ScopedDisplay display (row.display);
+            run = runHost (row.args, true);
+        }
+
+        ASSERT_TRUE (run.finished) << what;
+        EXPECT_EQ (run.exitCode, row.exitCode) << what;
+        EXPECT_TRUE (run.output.contains (row.message)) << what << "\n" << run.output;
+        EXPECT_FALSE (png.exists()) << what;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "XDisplay.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <functional>
+
+namespace quondahost
+{
+    class EditorWindow;
+
+    struct ScreenshotJob
+    {
+        juce::File out;                     // the PNG to write
+        double scale = 1.0;                 // the window's size over the editor's natural size
+        double settleSeconds = 0.5;         // real time the plug-in runs before its window opens
+        double paintTimeoutSeconds = 10.0;
+        // Runs on the message thread once the picture is taken, while the window is open.
+        std::function<void()> whileOpen;
+    };
+
+    struct Screenshot
+    {
+        int width = 0, height = 0;
+        int colours = 0;                    // distinct colours in the picture
+    };
+
+    // Runs the plug-in as a DAW does (prepared, an audio thread processing silent blocks in
+    // real time), lets it settle, opens its editor in a window of `scale` times the editor's
+    // natural size, waits until the window has painted, writes its pixels as a PNG and
+    // closes the window. Fails, with the reason, when the plug-in has no editor, the window
+    // never paints or the file cannot be written.
+    juce::Result takeScreenshot (juce::AudioPluginInstance&, XScreenReader&, const ScreenshotJob&, Screenshot&);
+
+    // The window's picture once it has painted: read about every 100 ms, while the message
+    // loop runs, until two reads in a row agree and show more than one colour. There is no
+    // signal for a plug-in's first paint, so this is how a host knows it is on screen.
+    juce::Result waitForPicture (XScreenReader&, const EditorWindow&, double timeoutSeconds, juce::Image& picture);
+
+    // The number of distinct colours in an image.
+    int countColours (const juce::Image&);
+}
