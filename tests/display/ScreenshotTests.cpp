@@ -134,7 +134,7 @@ TEST_F (DisplayScreenshot, BadArgumentsAndFailuresWriteNoPicture)
         { { "screenshot", scratch.file ("missing.vst3").getFullPathName(), "--out", p }, keep, "no such bundle", 1 },
         { { "screenshot", b, "--out", p, "--state-in", scratch.file ("none.bin").getFullPathName() }, keep, "cannot read", 1 },
         { { "screenshot", b, "--out", p, "--sample", scratch.file ("none.wav").getFullPathName() }, keep,
-          "Unsupported format: none.wav", 1 },
+          "File not found: none.wav", 1 },
         { { "screenshot", b, "--out", p },                              nullptr, "no X display: DISPLAY is not set", 1 },
         { { "screenshot", b, "--out", p },                              ":5731", "no X display: cannot open \":5731\"", 1 },
     };

@@ -13,7 +13,7 @@ TEST (WaveformLoading, AFileThatDoesNotLoadShowsWhyAndLeavesTheSessionAlone)
     const Case cases[] {
         { "notes.wav", "Unsupported format: notes.wav" },
         { "empty.wav", "Empty file: empty.wav" },
-        { "gone.wav", "Unsupported format: gone.wav" },     // no such file
+        { "gone.wav", "File not found: gone.wav" },
     };
     for (const bool loaded : { true, false })
     {
