@@ -6,8 +6,9 @@ namespace lorvex
 {
     // JUCE's MP3 format (name and extension unchanged) with the instrument's own reader
     // on libmpg123 in place of JUCE's decoder. The length comes from a scan of the frames
-    // present and the encoder's gapless information; decoding ends where a stream of
-    // another sample rate would begin.
+    // present and the encoder's gapless information. Mono and stereo frames may alternate
+    // (brought to the first frame's layout); decoding ends at the end the stream's header
+    // announces, or where frames of another sample rate or another stream begin.
     class Mp3Format : public juce::MP3AudioFormat
     {
     public:
