@@ -449,10 +449,8 @@ TEST (DamagedFiles, UnreadableFileIsNamedSo)
 
     // Root reads everything: the load then runs as an ordinary user.
     const bool asRoot = ::geteuid() == 0;
-    if (asRoot)
-    {
-        ASSERT_EQ (::seteuid (65534), 0);
-    }
+    if (asRoot && ::seteuid (65534) != 0)
+        GTEST_SKIP() << "running as root without the right to become another user";
     const auto d = decode (file);
     if (asRoot)
     {
