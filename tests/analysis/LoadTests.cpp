@@ -248,3 +248,22 @@ TEST_F (LoadTest, MissingPathFromAnotherSystemMatchesByName)
     EXPECT_EQ (session.bpm, 101.0);   // kept: re-attached, not analysed
     EXPECT_EQ (session.lastChop, ChopMode::none);
 }
+
+class LoadFormat : public LoadTest, public ::testing::WithParamInterface<FileKind> {};
+
+// The same drum loop in every format the instrument reads gives the same tempo and bars.
+TEST_P (LoadFormat, DrumLoopGivesTheSameTempo)
+{
+    const double rate = GetParam() == FileKind::opus ? 48000.0 : 44100.0;
+    const auto file = scratch.file (juce::String ("loop") + extensionOf (GetParam()));
+    ASSERT_TRUE (writeAudio (file, GetParam(), makeDrumLoop (rate, 120.0, 4), rate));
+    ASSERT_TRUE (load (file)) << error;
+    EXPECT_EQ (session.sampleRate, rate);
+    EXPECT_NEAR (session.bpm, 120.0, 0.01);
+    EXPECT_EQ (session.bars, 4);
+    EXPECT_LE (session.downbeat, (juce::int64) (rate * 0.003));
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, LoadFormat,
+                          ::testing::Values (FileKind::wav, FileKind::aiff, FileKind::flac, FileKind::ogg, FileKind::mp3, FileKind::opus),
+                          [] (const auto& tp) { return juce::String (extensionOf (tp.param)).substring (1).toStdString(); });
