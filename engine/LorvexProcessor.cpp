@@ -74,7 +74,7 @@ bool LorvexProcessor::hasEditor() const                   { return true; }
 int LorvexProcessor::getNumPrograms()                     { return 1; }
 int LorvexProcessor::getCurrentProgram()                  { return 0; }
 void LorvexProcessor::setCurrentProgram (int)             {}
-const juce::String LorvexProcessor::getProgramName (int)  { return {}; }
+const juce::String LorvexProcessor::getProgramName (int)  { return programName; }
 void LorvexProcessor::changeProgramName (int, const juce::String&) {}
 
 bool LorvexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

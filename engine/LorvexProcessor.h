@@ -96,6 +96,8 @@ public:
     static constexpr juce::uint32 rebuildDelayMs = 200;
 
     static constexpr const char* productName = "Velmora Quonda";
+    // The name of the one program; hosts list it, and an empty name shows as a blank entry.
+    static constexpr const char* programName = "Default";
     static constexpr int timerIntervalMs = 50;
 
 private:
