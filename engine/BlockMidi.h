@@ -54,4 +54,16 @@ namespace lorvex::blockmidi
                     return true;
         return false;
     }
+
+    // The pads that note-ons of either buffer start, one bit per pad: note firstNote plays
+    // pad 0, up to 32 pads.
+    inline juce::uint32 padsStarted (const juce::MidiBuffer& first, const juce::MidiBuffer& second, int firstNote) noexcept
+    {
+        juce::uint32 pads = 0;
+        for (const auto* buffer : { &first, &second })
+            for (const auto event : *buffer)
+                if (isNoteOn (event.data, event.numBytes) && event.data[1] >= firstNote && event.data[1] - firstNote < 32)
+                    pads |= juce::uint32 { 1 } << (event.data[1] - firstNote);
+        return pads;
+    }
 }

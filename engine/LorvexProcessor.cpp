@@ -39,6 +39,10 @@ LorvexProcessor::LorvexProcessor()
 
 LorvexProcessor::~LorvexProcessor()
 {
+    // An offline block waiting for work ends its wait now, and no later block waits.
+    offlineWait.close();
+    waitForBlocksToEnd();
+
     // A host may release the instance on its own thread while JUCE's message thread is in
     // one of our callbacks: hold that thread off until every member is gone.
     if (! lorvex::isMessageThread())

@@ -360,3 +360,39 @@ TEST_F (ProcessorState, AHostThreadRestoreHoldsEveryParameterAndVaryRangeWhenItR
     EXPECT_FLOAT_EQ (plain (p, paramIds::pitch), 11.0f);
     EXPECT_TRUE (p.session.hasSample());
 }
+
+// Offline, a block with a note right after a host thread handed in a state waits until the
+// message thread has applied it and the renders it asks for are there: it plays.
+TEST_F (ProcessorState, AnOfflineBlockRightAfterAHostThreadRestorePlaysTheRestoredSample)
+{
+    LorvexProcessor source;
+    ASSERT_TRUE (source.session.attachSampleFile (scratch.writeSine ("loop.wav", 96000).getFullPathName(), source.formatManager));
+    source.session.fitLoopToBars();
+    source.session.gridChop (4);
+    setPlain (source, paramIds::pitch, 3.0f);
+    testsupport::pumpMessages();
+    const auto saved = stateOf (source);
+
+    LorvexProcessor target;
+    target.setNonRealtime (true);
+    target.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> done { false };
+    float peak = 0.0f;
+    std::thread host ([&]
+    {
+        restore (target, saved);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+        target.processBlock (buffer, midi);
+        peak = buffer.getMagnitude (0, buffer.getNumSamples());
+        done = true;
+    });
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return done.load(); }, 60000));
+    host.join();
+
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_GE (target.getOfflineWaitCount(), 1);
+    EXPECT_EQ (target.getOfflineTimeoutCount(), 0);
+}
