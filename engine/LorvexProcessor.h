@@ -204,6 +204,12 @@ private:
     std::atomic<int> pendingRenders { 0 };
     std::atomic<int> blocksInProgress { 0 };
     std::atomic<int> offlineWaits { 0 }, offlineTimeouts { 0 };
+    // Counted by every timer tick. A wait that ran out while it stood still (a host that
+    // blocks the message thread during its export) makes later blocks not wait until it
+    // moves again, so such an export pays the limit once, not for every note.
+    std::atomic<juce::uint32> messageThreadTicks { 0 };
+    bool messageThreadStalled = false;                  // audio thread
+    juce::uint32 stalledAtTick = 0;
     std::atomic<int> offlineWaitLimitMs { defaultOfflineWaitLimitMs };
 
     std::atomic<float>* gainValue = nullptr;

@@ -16,6 +16,7 @@ namespace
     constexpr int firstPadNote = 36;
     constexpr double tempoTolerance = 0.001;     // BPM, as the debounce takes it
     constexpr int blockEndLimitMs = 10000;
+    constexpr int stallTicks = 4;
 
     bool hasVariant (const lorvex::PlaybackSnapshot& snapshot, juce::int32 key) noexcept
     {
@@ -87,6 +88,11 @@ void LorvexProcessor::awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept
     if (pads == 0 || offlineWait.isClosed() || lorvex::isMessageThread())
         return;
 
+    const auto ticks = messageThreadTicks.load();
+    if (messageThreadStalled && ticks == stalledAtTick)
+        return;
+    messageThreadStalled = false;
+
     bool waited = false;
     const auto start = monotonicClock();
     const auto outcome = offlineWait.waitUntil ([&]
@@ -103,7 +109,12 @@ void LorvexProcessor::awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept
 
     waitedSeconds += juce::jmax (0.0, monotonicClock() - start);
     if (outcome == lorvex::OfflineWait::Outcome::timedOut)
+    {
         ++offlineTimeouts;
+        // Only a wait long enough for several ticks tells a message thread that stands still.
+        messageThreadStalled = messageThreadTicks.load() == ticks && offlineWaitLimitMs.load() >= stallTicks * timerIntervalMs;
+        stalledAtTick = ticks;
+    }
 }
 
 // The block's voices would start from the snapshot as it is now: is everything they need
@@ -176,8 +187,10 @@ void LorvexProcessor::publishRenderProgress() noexcept
     offlineWait.notify();
 }
 
+// Every tick also shows the audio thread that the message thread runs.
 void LorvexProcessor::keepTimerInterval()
 {
+    ++messageThreadTicks;
     const auto wanted = offlineActive.load() ? offlineTimerIntervalMs : timerIntervalMs;
     if (getTimerInterval() != wanted)
         startTimer (wanted);

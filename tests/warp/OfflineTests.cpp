@@ -124,48 +124,49 @@ TEST (Offline, RealTimeWithAStartUpBurstNeverWaitsAndASustainedFastPaceDoes)
 {
     Rig rig;
     rig.processor->setMonotonicClock (&readHandClock);
-    rig.processor->setOfflineWaitLimit (20);
+    rig.processor->setOfflineWaitLimit (5);
+    // Renders stay pending throughout, while the message thread runs.
+    BlockedRenders blocked (*rig.processor);
     loadStretched (rig);
 
-    // Renders stay pending throughout: nothing takes their results while the blocks run.
+    // Every block starts a note; the hand clock moves on by the block's length / speed.
     const auto blocks = [&] (int count, double speed)
     {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        for (int b = 0; b < count; ++b)
+        return onAudioThread ([&]
         {
-            midi.clear();
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + b % 4, (juce::uint8) 100), 0);
-            rig.processor->processBlock (buffer, midi);
-            handClock = handClock.load() + (speed > 0.0 ? blockSize / rate / speed : 0.0);
-        }
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < count; ++b)
+            {
+                midi.clear();
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + b % 4, (juce::uint8) 100), 0);
+                rig.processor->processBlock (buffer, midi);
+                handClock = handClock.load() + (speed > 0.0 ? blockSize / rate / speed : 0.0);
+            }
+        });
     };
 
-    std::thread audio ([&]
-    {
-        blocks (10, 0.0);               // a host's start-up burst
-        blocks (800, 1.0);              // then the pace of a sound card, 4 s
-    });
-    audio.join();
+    ASSERT_TRUE (blocks (10, 0.0));             // a host's start-up burst
+    ASSERT_TRUE (blocks (800, 1.0));            // then the pace of a sound card, 4 s
     EXPECT_EQ (rig.processor->getOfflineWaitCount(), 0);
     EXPECT_FALSE (rig.processor->isProcessingOffline());
-    ASSERT_GT (rig.processor->getPendingRenderCount(), 0);
 
-    // Ten times real time: offline once a second of audio has come at that pace.
-    std::thread fast ([&] { blocks (120, 10.0); });
-    fast.join();
+    // Ten times real time: offline once the last second of audio came at more than twice
+    // real time on average, that is after 0.56 s (104 blocks) of it, and then every block
+    // waits (here, in vain).
+    ASSERT_TRUE (blocks (200, 10.0));
     EXPECT_TRUE (rig.processor->isProcessingOffline());
-    EXPECT_GT (rig.processor->getOfflineWaitCount(), 0);
-    EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), rig.processor->getOfflineWaitCount());
-
-    // Back at real-time pace the blocks stop waiting.
-    std::thread slow ([&] { blocks (100, 1.0); });
-    slow.join();
-    EXPECT_FALSE (rig.processor->isProcessingOffline());
     const auto waits = rig.processor->getOfflineWaitCount();
-    std::thread more ([&] { blocks (100, 1.0); });
-    more.join();
-    EXPECT_EQ (rig.processor->getOfflineWaitCount(), waits);
+    EXPECT_LE (waits, 200 - 104);
+    EXPECT_GE (waits, 200 - 104 - 30);
+    EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), waits);
+
+    // Back at real-time pace the blocks soon stop waiting.
+    ASSERT_TRUE (blocks (20, 1.0));
+    EXPECT_FALSE (rig.processor->isProcessingOffline());
+    const auto settledWaits = rig.processor->getOfflineWaitCount();
+    ASSERT_TRUE (blocks (100, 1.0));
+    EXPECT_EQ (rig.processor->getOfflineWaitCount(), settledWaits);
 }
 
 TEST (Offline, AWaitEndsAtItsLimitWhenTheRenderNeverComesAndPlaysTheStandIn)
@@ -180,6 +181,30 @@ TEST (Offline, AWaitEndsAtItsLimitWhenTheRenderNeverComesAndPlaysTheStandIn)
     ASSERT_TRUE (onAudioThread ([&] { out = rig.play (36, played); }, 10000));
     EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 1);
     EXPECT_GT (testsupport::peak (out), 0.1f) << "it renders with what it has";
+}
+
+TEST (Offline, WhileTheMessageThreadStandsStillOnlyTheFirstWaitRunsOut)
+{
+    Rig rig;
+    rig.processor->setNonRealtime (true);
+    rig.processor->setOfflineWaitLimit (300);
+    loadStretched (rig);
+
+    // This thread, the message thread, does nothing while the blocks run, as a host that
+    // blocks its user interface during an export.
+    std::thread audio ([&]
+    {
+        for (int note = 36; note < 44; ++note)
+            rig.play (note, 4 * blockSize);
+    });
+    audio.join();
+    EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 1);
+
+    // Once it runs again, blocks wait again (and find their work done).
+    ASSERT_TRUE (rig.waitForRenders());
+    ASSERT_TRUE (onAudioThread ([&] { rig.play (37, 4 * blockSize); }));
+    EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 1);
+    EXPECT_EQ (rig.processor->getOfflineWaitCount(), 1);
 }
 
 TEST (Offline, LeavingOfflineModeOrDestroyingTheProcessorEndsAWaitAtOnce)
