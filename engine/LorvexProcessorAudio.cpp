@@ -7,7 +7,7 @@
 
 namespace
 {
-    constexpr int firstPadNote = 36;
+    using lorvex::blockmidi::firstPadNote;
     constexpr double fallbackSampleRate = 44100.0;
 
     // Counts the audio thread in and out of processBlock, for the destructor.

@@ -13,7 +13,6 @@
 
 namespace
 {
-    constexpr int firstPadNote = 36;
     constexpr double tempoTolerance = 0.001;     // BPM, as the debounce takes it
     constexpr int blockEndLimitMs = 10000;
     constexpr int stallTicks = 4;
@@ -84,7 +83,7 @@ void LorvexProcessor::awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept
 
     // On the message thread itself (a host that renders there) nothing could be done
     // while this thread waits.
-    const auto pads = lorvex::blockmidi::padsStarted (hostMidi, padGridNotes, firstPadNote);
+    const auto pads = lorvex::blockmidi::padsStarted (hostMidi, padGridNotes);
     if (pads == 0 || offlineWait.isClosed() || lorvex::isMessageThread())
         return;
 

@@ -12,8 +12,9 @@ namespace lorvex
         least `bucketSeconds` of audio. The pace counts as fast once the newest buckets that
         hold at least `windowSeconds` of audio carry more than `fastRatio` times as much
         audio as time passed; it stops being fast at the first bucket of blocks that arrive
-        no faster than `realtimeRatio`, and the window then starts afresh. So a start-up burst of a few
-        blocks is averaged with the second of real-time blocks around it and never counts.
+        no faster than `realtimeRatio` times real time, and the window then starts afresh.
+        So a start-up burst of a few blocks is averaged with the second of real-time blocks
+        around it and never counts.
 
         Audio thread only; no allocation, no lock. Times are seconds of a monotonic clock,
         with whatever time the plug-in spent waiting for its own work already taken out.
