@@ -4,6 +4,9 @@
 
 namespace lorvex::blockmidi
 {
+    // MIDI note 36 (C1) plays pad 0; lower notes play nothing.
+    inline constexpr int firstPadNote = 36;
+
     // The MIDI messages the instrument acts on, read from raw bytes so that no
     // juce::MidiMessage (which allocates for long messages) is built on the audio thread.
     // The channel is ignored throughout.
@@ -53,5 +56,16 @@ namespace lorvex::blockmidi
                 if (isNoteOn (event.data, event.numBytes))
                     return true;
         return false;
+    }
+
+    // The pads that note-ons of either buffer start, one bit for each of the 32 pads.
+    inline juce::uint32 padsStarted (const juce::MidiBuffer& first, const juce::MidiBuffer& second) noexcept
+    {
+        juce::uint32 pads = 0;
+        for (const auto* buffer : { &first, &second })
+            for (const auto event : *buffer)
+                if (isNoteOn (event.data, event.numBytes) && event.data[1] >= firstPadNote && event.data[1] - firstPadNote < 32)
+                    pads |= juce::uint32 { 1 } << (event.data[1] - firstPadNote);
+        return pads;
     }
 }

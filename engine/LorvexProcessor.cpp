@@ -39,6 +39,10 @@ LorvexProcessor::LorvexProcessor()
 
 LorvexProcessor::~LorvexProcessor()
 {
+    // An offline block waiting for work ends its wait now, and no later block waits.
+    offlineWait.close();
+    waitForBlocksToEnd();
+
     // A host may release the instance on its own thread while JUCE's message thread is in
     // one of our callbacks: hold that thread off until every member is gone.
     if (! lorvex::isMessageThread())
@@ -86,7 +90,7 @@ bool LorvexProcessor::hasEditor() const                   { return true; }
 int LorvexProcessor::getNumPrograms()                     { return 1; }
 int LorvexProcessor::getCurrentProgram()                  { return 0; }
 void LorvexProcessor::setCurrentProgram (int)             {}
-const juce::String LorvexProcessor::getProgramName (int)  { return {}; }
+const juce::String LorvexProcessor::getProgramName (int)  { return programName; }
 void LorvexProcessor::changeProgramName (int, const juce::String&) {}
 
 bool LorvexProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/OfflineWait.h"
 #include "engine/Parameters.h"
 #include "engine/PlaybackSnapshot.h"
+#include "engine/ProcessingPace.h"
 #include "engine/RenderBookkeeping.h"
 #include "engine/StoredState.h"
 #include "engine/VoiceEngine.h"
@@ -56,6 +58,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    // The host's processing mode; leaving non-realtime processing ends any offline wait.
+    void setNonRealtime (bool offline) noexcept override;
 
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
@@ -95,13 +99,45 @@ public:
     void setPreviewRegion (juce::int64 position);
     void stopPreview() noexcept;
 
+    //==============================================================================
+    // Offline processing. While the host processes offline (non-realtime), or sustainedly
+    // faster than real time without saying so, a block that starts pad voices first waits,
+    // up to the wait limit, for the work they need: a restored session not yet applied, a
+    // parameter, state or tempo change not yet rebuilt (offline there is no debounce), and
+    // the "Warp" renders of the pads it starts. The work runs where it always runs (message
+    // thread, render thread); the audio thread only waits. In real time nothing waits.
+
+    // Blocks that waited for work, and those whose wait ran out before it was done.
+    int getOfflineWaitCount() const noexcept     { return offlineWaits.load(); }
+    int getOfflineTimeoutCount() const noexcept  { return offlineTimeouts.load(); }
+    // The last block was processed as offline.
+    bool isProcessingOffline() const noexcept    { return offlineActive.load(); }
+
+    // The longest one block waits, in milliseconds.
+    void setOfflineWaitLimit (int milliseconds) noexcept { offlineWaitLimitMs = juce::jmax (0, milliseconds); }
+    static constexpr int defaultOfflineWaitLimitMs = 5000;
+
+    // Seconds of a monotonic clock, by which the audio thread measures the host's pace.
+    // Replaceable while no block is being processed (tests drive the pace with their own).
+    using MonotonicClock = double (*)() noexcept;
+    void setMonotonicClock (MonotonicClock clock) noexcept { monotonicClock = clock; }
+    static double steadySeconds() noexcept;
+
+    // The one worker the "Warp" renders run on, one job after another.
+    juce::ThreadPool& getRenderPool() noexcept   { return renderPool; }
+
     // Host tempos outside this range (or not finite) are not taken from the play head.
     static constexpr double minHostBpm = 1.0, maxHostBpm = 999.0;
     // The debounced rebuild runs on the first tick more than this after a change was seen.
     static constexpr juce::uint32 rebuildDelayMs = 200;
 
     static constexpr const char* productName = "Velmora Quonda";
+    // The name of the one program; hosts list it, and an empty name shows as a blank entry.
+    static constexpr const char* programName = "Default";
     static constexpr int timerIntervalMs = 50;
+    // While blocks are processed offline the timer ticks this often, so that a rebuild the
+    // audio thread waits for starts at once.
+    static constexpr int offlineTimerIntervalMs = 2;
 
 private:
     // Keeps JUCE's message thread out of our code while a host destroys the instance from
@@ -157,6 +193,30 @@ private:
     // Save and restore of the host's block, safe on any thread.
     lorvex::StoredState storedState { parameters, session, formatManager, varyModel, aliveToken, dirty };
 
+    // Offline waits (LorvexProcessorOffline.cpp). The audio thread asks for a rebuild by
+    // raising rebuildRequests; the timer serves the newest request and stores it in
+    // rebuildsServed. rebuiltBpm and pendingRenders mirror what the last rebuild or render
+    // result left, stored after the snapshot they belong to.
+    lorvex::OfflineWait offlineWait;
+    lorvex::ProcessingPace pace;                        // audio thread
+    MonotonicClock monotonicClock = &steadySeconds;
+    double waitedSeconds = 0.0;                         // audio thread: taken out of the pace
+    std::atomic<bool> hostOffline { false };            // as the host last set it
+    std::atomic<bool> paceResetWanted { false };
+    std::atomic<bool> offlineActive { false };
+    std::atomic<juce::uint32> rebuildRequests { 0 }, rebuildsServed { 0 };
+    std::atomic<double> rebuiltBpm { 0.0 };
+    std::atomic<int> pendingRenders { 0 };
+    std::atomic<int> blocksInProgress { 0 };
+    std::atomic<int> offlineWaits { 0 }, offlineTimeouts { 0 };
+    // Counted by every timer tick. A wait that ran out while it stood still (a host that
+    // blocks the message thread during its export) makes later blocks not wait until it
+    // moves again, so such an export pays the limit once, not for every note.
+    std::atomic<juce::uint32> messageThreadTicks { 0 };
+    bool messageThreadStalled = false;                  // audio thread
+    juce::uint32 stalledAtTick = 0;
+    std::atomic<int> offlineWaitLimitMs { defaultOfflineWaitLimitMs };
+
     std::atomic<float>* gainValue = nullptr;
     std::atomic<float>* pitchValue = nullptr;
     std::atomic<float>* fineValue = nullptr;
@@ -181,12 +241,29 @@ private:
     void handleMidiEvent (const juce::uint8* data, int numBytes, const lorvex::PlaybackSnapshot* snapshot,
                           const lorvex::RenderSettings& settings) noexcept;
 
+    // Audio-thread steps of an offline block.
+    struct RebuildTicket
+    {
+        bool taken = false;
+        juce::uint32 number = 0;
+    };
+    bool updateProcessingMode (int numSamples) noexcept;
+    void awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept;
+    bool isRebuildStale() const noexcept;
+    RebuildTicket requestRebuildIfStale() noexcept;
+    bool isBlockWorkDone (juce::uint32 pads, RebuildTicket& ticket) noexcept;
+    void waitForBlocksToEnd() noexcept;
+
     // Message-thread steps of rebuild and the timer.
     void copyRegionIfChanged();
     void updateWarpRenders (double effectiveBpm);
     void handleRenderResult (const lorvex::RenderResult& result);
     void sweepKeepAliveLists();
     void runDebouncedRebuild();
+    // Message-thread side of the offline waits.
+    void serveOfflineRebuild();
+    void publishRenderProgress() noexcept;
+    void keepTimerInterval();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LorvexProcessor)
 };

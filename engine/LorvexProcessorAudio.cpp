@@ -1,31 +1,47 @@
 // The audio callback of LorvexProcessor. It runs on the host's audio thread and never
 // allocates, frees or locks anything but the keyboard state's lock and the snapshot
-// slot's short internal one.
+// slot's short internal one (an offline block may also wait, LorvexProcessorOffline.cpp).
 #include "engine/LorvexProcessor.h"
 #include "engine/BlockMidi.h"
 #include <cmath>
 
 namespace
 {
-    constexpr int firstPadNote = 36;
+    using lorvex::blockmidi::firstPadNote;
     constexpr double fallbackSampleRate = 44100.0;
+
+    // Counts the audio thread in and out of processBlock, for the destructor.
+    struct BlockInProgress
+    {
+        explicit BlockInProgress (std::atomic<int>& c) noexcept : count (c) { ++count; }
+        ~BlockInProgress() { --count; }
+        std::atomic<int>& count;
+    };
 }
 
 void LorvexProcessor::prepareToPlay (double sampleRate, int)
 {
     voiceEngine.prepare (sampleRate);
     keyboardState.reset();
+    // No block runs now: the pace is measured afresh from the first one.
+    pace.reset();
+    waitedSeconds = 0.0;
 }
 
 void LorvexProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    const BlockInProgress inProgress (blocksInProgress);
+
+    const int numSamples = buffer.getNumSamples();
+    const bool offline = updateProcessingMode (numSamples);
 
     readHostTempo();
     buffer.clear();
-
-    const int numSamples = buffer.getNumSamples();
     takeKeyboardNotes (midi, numSamples);
+
+    if (offline)
+        awaitBlockWork (midi);
 
     // The block's own reference: a snapshot replaced meanwhile plays on to the block's end,
     // and the keep-alive list makes sure that dropping it here never frees it.

@@ -20,6 +20,7 @@ void LorvexProcessor::rebuild()
         // A new generation: renders of the old sample still queued or running are skipped
         // or dropped, never published.
         renderBook.discard();
+        publishRenderProgress();
         return;
     }
 
@@ -30,6 +31,7 @@ void LorvexProcessor::rebuild()
         updateWarpRenders (effectiveBpm);
 
     publishSnapshot();
+    publishRenderProgress();
 }
 
 void LorvexProcessor::copyRegionIfChanged()
@@ -123,11 +125,12 @@ void LorvexProcessor::handleRenderResult (const lorvex::RenderResult& result)
     if (! session.hasSample() || session.revision != regionRevision || renderBook.getRevision() != regionRevision)
         return;
 
-    if (renderBook.take (result) != lorvex::RenderBookkeeping::Outcome::accepted)
-        return;
-
-    bufferKeepAlive.push_back (result.buffer);
-    publishSnapshot();
+    if (renderBook.take (result) == lorvex::RenderBookkeeping::Outcome::accepted)
+    {
+        bufferKeepAlive.push_back (result.buffer);
+        publishSnapshot();
+    }
+    publishRenderProgress();
 }
 
 //==============================================================================
@@ -139,7 +142,9 @@ void LorvexProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
 void LorvexProcessor::timerCallback()
 {
     sweepKeepAliveLists();
+    serveOfflineRebuild();
     runDebouncedRebuild();
+    keepTimerInterval();
 }
 
 // An entry that only the list still holds is neither in the slot nor in an audio block nor

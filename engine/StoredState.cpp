@@ -56,30 +56,26 @@ void StoredState::save (juce::MemoryBlock& destination)
     if (isMessageThread())
         refreshSessionCopy();
 
-    juce::ValueTree pending, sessionTree;
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        pending = pendingRestore;
-        sessionTree = sessionCopy;
-    }
-
     juce::XmlElement root (rootType);
     root.setAttribute (versionProperty, version);
 
-    if (pending.isValid())
     {
-        // What the restore will leave once the message thread applies it.
-        const auto storedParameters = pending.getChildWithName (parametersType);
-        addChild (root, storedParameters.isValid() ? cleanParameters (storedParameters) : parameters.copyState());
+        // A restore running on another thread is either wholly in this save or not at all.
+        const std::lock_guard<std::mutex> applying (applyLock);
+
+        juce::ValueTree pending, sessionTree;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            pending = pendingRestore;
+            sessionTree = sessionCopy;
+        }
+
+        // A restore whose session the message thread has not applied yet is saved with the
+        // session it will leave.
         const auto storedSession = pending.getChildWithName (sessionType);
-        addChild (root, storedSession.isValid() ? storedSession : sessionTree);
-        const auto storedVary = pending.getChildWithName (varyType);
-        addChild (root, storedVary.isValid() ? storedVary : juce::ValueTree (varyType));
-    }
-    else
-    {
+
         addChild (root, parameters.copyState());
-        addChild (root, sessionTree);
+        addChild (root, storedSession.isValid() ? storedSession : sessionTree);
         addChild (root, varyModel.toValueTree());
     }
 
@@ -92,21 +88,12 @@ void StoredState::restore (const void* data, int size)
     if (! root.hasType (rootType))
         return;
 
-    juce::uint64 sequence = 0;
     const bool here = isMessageThread();
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        sequence = ++newestSequence;
-        if (! here)
-        {
-            pendingRestore = root;
-            pendingSequence = sequence;
-        }
-    }
+    const auto sequence = applyImmediatePart (root, ! here);
 
     if (here)
     {
-        applyNumbered (root, sequence);
+        applySession (root, sequence);
         return;
     }
 
@@ -119,7 +106,7 @@ void StoredState::restore (const void* data, int size)
             if (sequence != newestSequence)
                 return;             // a newer restore has been accepted since
         }
-        applyNumbered (root, sequence);
+        applySession (root, sequence);
     });
 }
 
@@ -129,25 +116,40 @@ void StoredState::apply (const juce::ValueTree& root)
     if (! root.hasType (rootType))
         return;
 
-    juce::uint64 sequence = 0;
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        sequence = ++newestSequence;
-    }
-    applyNumbered (root, sequence);
+    applySession (root, applyImmediatePart (root, false));
 }
 
-void StoredState::applyNumbered (const juce::ValueTree& root, juce::uint64 sequence)
+// A host reads the parameters back right after a restore (and renders with them), so
+// they and the vary ranges change before the restore returns, on whichever thread it
+// came: both are safe to set from any thread. The parameter tree takes its own lock.
+juce::uint64 StoredState::applyImmediatePart (const juce::ValueTree& root, bool sessionFollowsLater)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    const std::lock_guard<std::mutex> applying (applyLock);
 
     const auto storedParameters = root.getChildWithName (parametersType);
     if (storedParameters.isValid())
         parameters.replaceState (cleanParameters (storedParameters));
 
+    varyModel.restoreFromState (root);
+    dirty.exchange (true);
+
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto sequence = ++newestSequence;
+    if (sessionFollowsLater)
+    {
+        pendingRestore = root;
+        pendingSequence = sequence;
+        sessionPending.store (true);
+    }
+    return sequence;
+}
+
+void StoredState::applySession (const juce::ValueTree& root, juce::uint64 sequence)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
     // An invalid tree when there is no "SESSION" child: the session then stays as it is.
     session.fromValueTree (root.getChildWithName (sessionType), formats);
-    varyModel.restoreFromState (root);
     dirty.exchange (true);
 
     auto fresh = session.toValueTree();
@@ -156,7 +158,10 @@ void StoredState::applyNumbered (const juce::ValueTree& root, juce::uint64 seque
         const std::lock_guard<std::mutex> guard (lock);
         std::swap (sessionCopy, fresh);
         if (pendingRestore.isValid() && pendingSequence <= sequence)
+        {
             std::swap (pendingRestore, retired);
+            sessionPending.store (false);
+        }
     }
 }
 

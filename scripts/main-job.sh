@@ -51,7 +51,7 @@ notes=$(echo "$pattern" | awk -v step="$step" '{
 }')
 seconds=$(echo "$pattern" | awk -v step="$step" '{ print (NF + 1) * step + 0.5 }')
 
-render=$("$build/bin/quonda-host" render "$installed" --sample "$loop" --grid 16 --host-bpm "$bpm" --set Master=-3 \
+render=$("$build/bin/quonda-host" render "$installed" --offline --sample "$loop" --grid 16 --host-bpm "$bpm" --set Master=-3 \
              --notes "$notes" --seconds "$seconds" --out out/demo.wav)
 
 bars=$(echo "$render" | value bars)

@@ -58,9 +58,10 @@ namespace tq::vary
         juce::ValueTree toValueTree() const;
         // Replaces the root's first "VARY" child by a fresh one, appended as the last child.
         void writeToState (juce::ValueTree& root) const;
-        // Message thread. Restores ranges and rate index from the root's first "VARY" child;
-        // without one every range is 0 and the rate index is the default. Missing, negative,
-        // too large or non-numeric values are clamped or take their defaults.
+        // Any thread but the audio thread; the stored state serialises restores. Restores
+        // ranges and rate index from the root's first "VARY" child; without one every range
+        // is 0 and the rate index is the default. Missing, negative, too large or
+        // non-numeric values are clamped or take their defaults.
         void restoreFromState (const juce::ValueTree& root);
 
         std::atomic<int> rateIndex { defaultRateIndex };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,21 @@ namespace hosttest
 
     inline juce::File bundle()      { return buildDir().getChildFile ("Velmora Quonda.vst3"); }
     inline juce::File hostProgram() { return buildDir().getChildFile ("bin/quonda-host"); }
+
+    // The bundle loaded in this process through JUCE's VST 3 hosting, as a DAW loads it.
+    inline std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::VST3PluginFormat& format, double rate, int block)
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, bundle().getFullPathName());
+
+        if (types.isEmpty())
+            return {};
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
 
     struct Run
     {

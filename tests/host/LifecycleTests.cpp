@@ -7,23 +7,6 @@
 
 using namespace hosttest;
 
-namespace
-{
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::VST3PluginFormat& format, double rate, int block)
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, bundle().getFullPathName());
-
-        if (types.isEmpty())
-            return {};
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*types[0], rate, block, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-}
-
 TEST (HostLifecycle, TwentyCreateDestroyCyclesWithProcessingInBetween)
 {
     juce::VST3PluginFormat format;

@@ -63,7 +63,9 @@ Render Rig::render (const juce::StringArray& extra, int timeoutMs)
 {
     const auto out = scratch.file (("out" + juce::String (++renders) + ".wav").toRawUTF8());
     juce::StringArray args { "render", hosttest::bundle().getFullPathName(), "--out", out.getFullPathName(),
-                             "--sample", sampleFile.getFullPathName(), "--settle", "0.3" };
+                             "--sample", sampleFile.getFullPathName() };
+    if (! extra.contains ("--settle") && ! extra.contains ("--offline"))
+        args.addArray ({ "--settle", "0.3" });
     args.addArray (extra);
 
     Render r;

@@ -43,7 +43,8 @@ namespace hostaudio
     {
         explicit Rig (double seconds = 4.0, unsigned seed = 5);
 
-        // quonda-host render with --sample (grid 16 unless `extra` says otherwise).
+        // quonda-host render with --sample (grid 16 unless `extra` says otherwise), after a
+        // settle of 0.3 s unless `extra` gives its own or renders offline.
         Render render (const juce::StringArray& extra, int timeoutMs = 60000);
 
         hosttest::ScratchDir scratch;

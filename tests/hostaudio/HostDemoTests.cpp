@@ -41,7 +41,7 @@ TEST (HostDemo, TheDrumLoopIsAnalysedAtItsTempoAndItsSlicesPlayBackInOrder)
     const auto out = scratch.file ("demo.wav");
     const auto run = hosttest::runHost ({ "render", hosttest::bundle().getFullPathName(), "--sample", loop.getFullPathName(),
                                           "--grid", "16", "--host-bpm", "100", "--notes", notes.joinIntoString (","),
-                                          "--seconds", "5", "--settle", "0.3", "--out", out.getFullPathName() });
+                                          "--seconds", "5", "--offline", "--out", out.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     juce::var json;
     ASSERT_TRUE (juce::JSON::parse (run.output, json).wasOk());

@@ -72,7 +72,7 @@ TEST (HostEndurance, TenMinutesOfRandomMidiIn64SampleBlocksStayFiniteAndBounded)
         // Measured only: ten minutes of output need not be written.
         const auto run = hosttest::runHost ({ "render", hosttest::bundle().getFullPathName(),
                                               "--state-in", state.getFullPathName(), "--midi", midi.getFullPathName(),
-                                              "--seconds", "600", "--block", "64", "--rate", "48000", "--settle", "0.3",
+                                              "--seconds", "600", "--block", "64", "--rate", "48000", "--settle", "0.3", "--fast",
                                               "--host-bpm", "131", "--set", juce::String ("mode=") + row.mode,
                                               "--set", juce::String ("pitch=") + row.pitch,
                                               "--set", juce::String ("Master=") + row.master },

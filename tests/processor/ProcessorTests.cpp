@@ -152,7 +152,7 @@ TEST (ProcessorBuses, MonoAndStereoAcceptedEverythingElseRefused)
 }
 
 //==============================================================================
-TEST (ProcessorHostFacing, AnInstrumentWithMidiInOneNamelessProgramAndNoTail)
+TEST (ProcessorHostFacing, AnInstrumentWithMidiInOneProgramNamedDefaultAndNoTail)
 {
     LorvexProcessor p;
     EXPECT_EQ (p.getName(), "Velmora Quonda");
@@ -162,7 +162,7 @@ TEST (ProcessorHostFacing, AnInstrumentWithMidiInOneNamelessProgramAndNoTail)
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (p.getNumPrograms(), 1);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_TRUE (p.hasEditor());
     EXPECT_FALSE (p.supportsDoublePrecisionProcessing());
 }
@@ -271,18 +271,25 @@ TEST (ProcessorState, BlocksThatAreNotALorvexStateChangeNothing)
     }
 }
 
-TEST (ProcessorState, RestoreFromAnotherThreadWaitsForTheMessageThread)
+TEST (ProcessorState, RestoreFromAnotherThreadSetsParametersAtOnceAndTheSessionOnTheMessageThread)
 {
     LorvexProcessor source;
     setPlain (source, lorvex::paramIds::pitch, -12.0f);
+    source.session.bpm = 140.0;
     const auto block = stateOf (source);
 
     LorvexProcessor target;
-    std::thread host ([&] { target.setStateInformation (block.getData(), (int) block.getSize()); });
+    float pitchOnReturn = 0.0f;
+    std::thread host ([&]
+    {
+        target.setStateInformation (block.getData(), (int) block.getSize());
+        pitchOnReturn = plain (target, lorvex::paramIds::pitch);
+    });
     host.join();
 
-    EXPECT_FLOAT_EQ (plain (target, lorvex::paramIds::pitch), 0.0f) << "applied before the message thread ran";
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return plain (target, lorvex::paramIds::pitch) == -12.0f; }));
+    EXPECT_FLOAT_EQ (pitchOnReturn, -12.0f);
+    EXPECT_NE (target.session.bpm, 140.0) << "the session waits for the message thread";
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return target.session.bpm == 140.0; }));
 }
 
 TEST (ProcessorState, RestorePostedBeforeTheProcessorIsDestroyedDoesNothing)

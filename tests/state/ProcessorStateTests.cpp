@@ -294,3 +294,105 @@ TEST_F (ProcessorState, SessionEditsReachASaveOnAHostThread)
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getChildByName ("SESSION")->getChildByName ("MARKERS")->getNumChildElements(), 4);
 }
+
+// A host that restores on its own thread reads the parameters back at once, as the
+// validators do, and renders with them: the message thread has not run in between.
+TEST_F (ProcessorState, AHostThreadRestoreHoldsEveryParameterAndVaryRangeWhenItReturns)
+{
+    const auto sample = scratch.writeSine ("loop.wav", 48000);
+    LorvexProcessor p;
+    ASSERT_TRUE (p.session.attachSampleFile (sample.getFullPathName(), p.formatManager));
+    testsupport::pumpMessages();
+
+    juce::Random rng (26);
+    const auto randomise = [&]
+    {
+        // A value on each parameter's own steps, so the saved value is the one set.
+        for (auto* parameter : p.getParameters())
+        {
+            const auto steps = parameter->getNumSteps();
+            parameter->setValueNotifyingHost ((float) rng.nextInt (steps) / (float) (steps - 1));
+        }
+        p.varyModel.setRange (p.varyModel.indexOf (paramIds::pitch), rng.nextFloat() * 0.5f);
+        p.varyModel.rateIndex = rng.nextInt (17);
+    };
+    const auto values = [&]
+    {
+        std::vector<float> v;
+        for (auto* parameter : p.getParameters())
+            v.push_back (parameter->getValue());
+        v.push_back (p.varyModel.getRange (p.varyModel.indexOf (paramIds::pitch)));
+        v.push_back ((float) p.varyModel.rateIndex.load());
+        return v;
+    };
+
+    for (int round = 0; round < 50; ++round)
+    {
+        randomise();
+        const auto expected = values();
+        const auto saved = stateOf (p);
+        randomise();
+
+        std::vector<float> onReturn;
+        juce::MemoryBlock savedOnReturn;
+        std::thread host ([&]
+        {
+            restore (p, saved);
+            onReturn = values();
+            p.getStateInformation (savedOnReturn);
+        });
+        host.join();
+
+        ASSERT_EQ (onReturn.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_NEAR (onReturn[i], expected[i], 1.0e-6f) << "value " << i << ", round " << round;
+        EXPECT_EQ (savedOnReturn, saved) << "round " << round;
+    }
+
+    // The session's part that follows on the message thread leaves the parameters alone:
+    // a host that changes one right after the restore keeps its change.
+    randomise();
+    const auto saved = stateOf (p);
+    std::thread host ([&] { restore (p, saved); });
+    host.join();
+    setPlain (p, paramIds::pitch, 11.0f);
+    testsupport::pumpMessages (8);
+    EXPECT_FLOAT_EQ (plain (p, paramIds::pitch), 11.0f);
+    EXPECT_TRUE (p.session.hasSample());
+}
+
+// Offline, a block with a note right after a host thread handed in a state waits until the
+// message thread has applied it and the renders it asks for are there: it plays.
+TEST_F (ProcessorState, AnOfflineBlockRightAfterAHostThreadRestorePlaysTheRestoredSample)
+{
+    LorvexProcessor source;
+    ASSERT_TRUE (source.session.attachSampleFile (scratch.writeSine ("loop.wav", 96000).getFullPathName(), source.formatManager));
+    source.session.fitLoopToBars();
+    source.session.gridChop (4);
+    setPlain (source, paramIds::pitch, 3.0f);
+    testsupport::pumpMessages();
+    const auto saved = stateOf (source);
+
+    LorvexProcessor target;
+    target.setNonRealtime (true);
+    target.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> done { false };
+    float peak = 0.0f;
+    std::thread host ([&]
+    {
+        restore (target, saved);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+        target.processBlock (buffer, midi);
+        peak = buffer.getMagnitude (0, buffer.getNumSamples());
+        done = true;
+    });
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return done.load(); }, 60000));
+    host.join();
+
+    EXPECT_GT (peak, 0.05f);
+    EXPECT_GE (target.getOfflineWaitCount(), 1);
+    EXPECT_EQ (target.getOfflineTimeoutCount(), 0);
+}

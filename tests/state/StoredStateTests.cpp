@@ -37,10 +37,13 @@ TEST_F (StoredStateParts, EveryValidRestoreRaisesTheRebuildFlagAndNothingElseDoe
     state.restore (block.getData(), (int) block.getSize());
     EXPECT_TRUE (dirty.exchange (false));
 
+    // From a host thread the parameters change at once, and the session once more later.
     std::thread host ([&] { state.restore (block.getData(), (int) block.getSize()); });
     host.join();
-    EXPECT_FALSE (dirty.load()) << "not before the message thread applies it";
+    EXPECT_TRUE (dirty.exchange (false));
+    EXPECT_TRUE (state.isSessionRestorePending());
     EXPECT_TRUE (testsupport::pumpUntil ([&] { return dirty.load(); }));
+    EXPECT_FALSE (state.isSessionRestorePending());
 }
 
 TEST_F (StoredStateParts, APostedRestoreDoesNothingOnceTheAliveTokenIsGone)
@@ -52,6 +55,7 @@ TEST_F (StoredStateParts, APostedRestoreDoesNothingOnceTheAliveTokenIsGone)
 
     std::thread host ([&] { state.restore (block.getData(), (int) block.getSize()); });
     host.join();
+    dirty = false;
     alive.reset();
     testsupport::pumpMessages (8);
     EXPECT_DOUBLE_EQ (session.bpm, 99.0);

@@ -18,7 +18,8 @@ namespace
         "  quonda-host info BUNDLE\n"
         "  quonda-host render BUNDLE [--out OUT.wav] [--sample FILE [--grid N]] [--notes LIST] [--midi FILE.mid]\n"
         "                     [--seconds S] [--rate R] [--block B] [--host-bpm X] [--set NAME=VALUE]...\n"
-        "                     [--state-in FILE] [--state-out FILE] [--settle S]\n"
+        "                     [--state-in FILE] [--state-out FILE] [--settle S] [--offline | --fast]\n"
+        "                     [--tempo-at T:BPM,...] [--set-at T:NAME=VALUE,...]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
         "  quonda-host screenshot BUNDLE --out OUT.png [--sample FILE [--grid N]] [--state-in FILE] [--state-out FILE]\n"
         "                         [--scale S] [--settle S]\n"
@@ -31,7 +32,12 @@ namespace
         "  without --out the render is only measured (peak, RMS, non-finite and subnormal samples)\n"
         "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n"
         "  screenshot opens the plug-in's window on the X display (DISPLAY) at S times its size (0.6-2.5,\n"
-        "             default 1), writes its picture once painted; --state-out saves the state with the window open\n";
+        "             default 1), writes its picture once painted; --state-out saves the state with the window open\n"
+        "  render plays at the pace of a sound card; --fast renders as fast as it can while reporting\n"
+        "           real-time processing, --offline as fast as it can in non-realtime processing (as a DAW\n"
+        "           exports; --settle then defaults to 0)\n"
+        "  --tempo-at changes the host tempo, --set-at a parameter (as automation), at T seconds into the\n"
+        "           render, from the first block that starts there\n";
 
     constexpr int exitFailure = 1;
     constexpr int exitUsage = 2;
@@ -41,13 +47,15 @@ namespace
         juce::String message;
     };
 
-    // The options after the bundle path, each "--name value".
+    // The options after the bundle path, each "--name value" or a "--flag".
     struct Options
     {
         juce::StringPairArray single;
         juce::StringArray sets;
+        juce::StringArray flags;
 
         bool has (const char* name) const { return single.containsKey (name); }
+        bool isSet (const char* flag) const { return flags.contains (flag); }
         juce::String get (const char* name) const { return single[name]; }
 
         double number (const char* name, double fallback, double lowest, double highest) const
@@ -65,13 +73,23 @@ namespace
         }
     };
 
-    Options parseOptions (const juce::StringArray& args, int first, const juce::StringArray& allowed)
+    Options parseOptions (const juce::StringArray& args, int first, const juce::StringArray& allowed,
+                          const juce::StringArray& allowedFlags = {})
     {
         Options options;
 
         for (int i = first; i < args.size(); ++i)
         {
             const auto& arg = args[i];
+
+            if (arg.startsWith ("--") && allowedFlags.contains (arg.substring (2)))
+            {
+                if (options.isSet (arg.substring (2).toRawUTF8()))
+                    throw UsageError { arg + " given twice" };
+
+                options.flags.add (arg.substring (2));
+                continue;
+            }
 
             if (! arg.startsWith ("--") || ! allowed.contains (arg.substring (2)))
                 throw UsageError { "unknown option \"" + arg + "\"" };
@@ -223,12 +241,20 @@ namespace
 
     int render (juce::VST3PluginFormat& format, const juce::String& bundle, const Options& options)
     {
+        if (options.isSet ("offline") && options.isSet ("fast"))
+            throw UsageError { "--offline and --fast are two paces: use one" };
+
         RenderJob job;
+        job.pace = options.isSet ("offline") ? Pace::offline : options.isSet ("fast") ? Pace::fast : Pace::realtime;
         job.sampleRate = options.number ("rate", job.sampleRate, 8000.0, 384000.0);
         job.blockSize = (int) options.number ("block", job.blockSize, 1.0, 8192.0);
         job.seconds = options.number ("seconds", job.seconds, 0.001, 3600.0);
-        job.settleSeconds = options.number ("settle", job.settleSeconds, 0.0, 60.0);
+        job.settleSeconds = options.number ("settle", job.pace == Pace::offline ? 0.0 : job.settleSeconds, 0.0, 60.0);
         job.hostBpm = options.number ("host-bpm", 0.0, 1.0, 999.0);
+
+        if (options.has ("tempo-at"))
+            if (const auto parsed = parseTempoChanges (options.get ("tempo-at"), job.tempoChanges); parsed.failed())
+                throw UsageError { parsed.getErrorMessage() };
 
         if (options.has ("notes"))
             if (const auto parsed = parseNotes (options.get ("notes"), job.notes); parsed.failed())
@@ -283,6 +309,10 @@ namespace
 
             assignments.emplace_back (parameter, value);
         }
+
+        if (options.has ("set-at"))
+            if (const auto parsed = parseParameterChanges (instance, options.get ("set-at"), job.parameterChanges); parsed.failed())
+                throw UsageError { parsed.getErrorMessage() };
 
         if (! assignments.empty() && (options.has ("state-in") || options.has ("sample")))
             job.afterSettle = [&assignments]
@@ -453,7 +483,8 @@ int main (int argc, char* argv[])
         if (command == "render")
             return render (format, bundle, parseOptions (args, 2, { "out", "notes", "seconds", "rate", "block", "host-bpm",
                                                                      "set", "state-in", "state-out", "settle",
-                                                                     "sample", "grid", "midi" }));
+                                                                     "sample", "grid", "midi", "tempo-at", "set-at" },
+                                                         { "offline", "fast" }));
 
         if (command == "state")
             return state (format, bundle, parseOptions (args, 2, { "state-in", "settle" }));

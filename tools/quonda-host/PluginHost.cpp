@@ -81,10 +81,10 @@ namespace quondahost
         return nullptr;
     }
 
-    juce::Result setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+    juce::Result parameterValueFromText (juce::AudioProcessorParameter& parameter, const juce::String& text, float& normalised)
     {
         const auto name = parameter.getName (256);
-        const auto normalised = parameter.getValueForText (text.trim());
+        normalised = parameter.getValueForText (text.trim());
         const auto shown = parameter.getText (normalised, 256);
 
         if (isNumber (text))
@@ -110,6 +110,16 @@ namespace quondahost
         {
             return juce::Result::fail (name + " does not take \"" + text + "\"");
         }
+
+        return juce::Result::ok();
+    }
+
+    juce::Result setParameterFromText (juce::AudioProcessorParameter& parameter, const juce::String& text)
+    {
+        float normalised = 0.0f;
+
+        if (const auto parsed = parameterValueFromText (parameter, text, normalised); parsed.failed())
+            return parsed;
 
         parameter.beginChangeGesture();
         parameter.setValueNotifyingHost (normalised);

@@ -26,8 +26,11 @@ namespace quondahost
     // a VST 3 id) or by its name, ignoring case.
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& idOrName);
 
-    // Sets a parameter from a value in its own units ("7", "-6.5") or its text ("Vinyl",
-    // "Off"), as a host gesture. Refuses values outside the range and unknown texts.
+    // The normalised value of a value in the parameter's own units ("7", "-6.5") or its
+    // text ("Vinyl", "Off"). Refuses values outside the range and unknown texts.
+    juce::Result parameterValueFromText (juce::AudioProcessorParameter&, const juce::String& text, float& normalised);
+
+    // Sets a parameter from such a value, as a host gesture.
     juce::Result setParameterFromText (juce::AudioProcessorParameter&, const juce::String& text);
 
     // A plain value as JSON: a number when the text is one, else the text.

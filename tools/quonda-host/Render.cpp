@@ -1,5 +1,6 @@
 #include "Render.h"
 #include "Numbers.h"
+#include "PluginHost.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -9,10 +10,11 @@ namespace quondahost
     namespace
     {
         // The transport a DAW reports: stopped during the settle time, then playing from 0.
+        // The render thread moves it on before each block.
         class HostPlayHead final : public juce::AudioPlayHead
         {
         public:
-            HostPlayHead (double rate, double bpmIn) : sampleRate (rate), bpm (bpmIn) {}
+            explicit HostPlayHead (double rate) : sampleRate (rate) {}
 
             juce::Optional<PositionInfo> getPosition() const override
             {
@@ -22,21 +24,34 @@ namespace quondahost
                 info.setTimeInSeconds ((double) samples / sampleRate);
                 info.setIsPlaying (playing.load());
 
-                if (bpm > 0.0)
+                if (const auto tempo = bpm.load(); tempo > 0.0)
                 {
-                    info.setBpm (bpm);
+                    info.setBpm (tempo);
                     info.setTimeSignature (TimeSignature { 4, 4 });
-                    info.setPpqPosition ((double) samples / sampleRate * bpm / 60.0);
+                    info.setPpqPosition (ppq.load());
                 }
 
                 return info;
             }
 
             const double sampleRate;
-            const double bpm;
+            std::atomic<double> bpm { 0.0 };    // 0: no tempo reported
+            std::atomic<double> ppq { 0.0 };    // quarter notes since the render started
             std::atomic<juce::int64> position { 0 };
             std::atomic<bool> playing { false };
         };
+
+        // Waits until `due` (Time::getMillisecondCounterHiRes), as a sound card paces blocks.
+        void waitUntil (double due)
+        {
+            while (juce::Time::getMillisecondCounterHiRes() < due)
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+
+        juce::int64 sampleAt (double seconds, double rate)
+        {
+            return (juce::int64) std::llround (seconds * rate);
+        }
 
         struct TimedMessage
         {
@@ -50,12 +65,12 @@ namespace quondahost
             std::vector<TimedMessage> events;
 
             for (const auto& e : fileEvents)
-                events.push_back ({ (juce::int64) std::llround (e.time * rate), e.message });
+                events.push_back ({ sampleAt (e.time, rate), e.message });
 
             for (const auto& n : notes)
             {
-                const auto on = (juce::int64) std::llround (n.time * rate);
-                const auto off = (juce::int64) std::llround ((n.time + n.length) * rate);
+                const auto on = sampleAt (n.time, rate);
+                const auto off = sampleAt (n.time + n.length, rate);
                 events.push_back ({ on, juce::MidiMessage::noteOn (1, n.note, (juce::uint8) n.velocity) });
                 events.push_back ({ juce::jmax (off, on + 1), juce::MidiMessage::noteOff (1, n.note) });
             }
@@ -110,6 +125,64 @@ namespace quondahost
         return juce::Result::ok();
     }
 
+    juce::Result parseTempoChanges (const juce::String& list, std::vector<TempoChange>& changes)
+    {
+        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
+        {
+            if (item.trim().isEmpty())
+                continue;
+
+            const auto fields = juce::StringArray::fromTokens (item, ":", {});
+            TempoChange change;
+
+            if (fields.size() != 2 || ! parseNumber (fields[0], change.time) || change.time < 0.0
+                || ! parseNumber (fields[1], change.bpm) || change.bpm < 1.0 || change.bpm > 999.0)
+                return juce::Result::fail ("bad tempo change \"" + item.trim()
+                                           + "\": expected time_s:bpm, a time of 0 or more and 1 to 999 BPM");
+
+            changes.push_back (change);
+        }
+
+        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+        return juce::Result::ok();
+    }
+
+    juce::Result parseParameterChanges (juce::AudioPluginInstance& plugin, const juce::String& list,
+                                        std::vector<ParameterChange>& changes)
+    {
+        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
+        {
+            if (item.trim().isEmpty())
+                continue;
+
+            const auto bad = [&] (const juce::String& why) { return juce::Result::fail ("bad parameter change \"" + item.trim() + "\": " + why); };
+            const auto time = item.upToFirstOccurrenceOf (":", false, false);
+            const auto assignment = item.fromFirstOccurrenceOf (":", false, false);
+            const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
+            ParameterChange change;
+
+            if (! item.contains (":") || ! parseNumber (time, change.time) || change.time < 0.0)
+                return bad ("expected time_s:NAME=VALUE with a time of 0 or more");
+
+            if (! assignment.contains ("=") || name.isEmpty() || value.isEmpty())
+                return bad ("expected time_s:NAME=VALUE");
+
+            change.parameter = findParameter (plugin, name);
+
+            if (change.parameter == nullptr)
+                return bad ("no parameter \"" + name + "\"");
+
+            if (const auto parsed = parameterValueFromText (*change.parameter, value, change.value); parsed.failed())
+                return bad (parsed.getErrorMessage());
+
+            changes.push_back (change);
+        }
+
+        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+        return juce::Result::ok();
+    }
+
     juce::Result readMidiFile (const juce::File& file, std::vector<FileEvent>& events)
     {
         juce::FileInputStream in (file);
@@ -153,7 +226,7 @@ namespace quondahost
     {
         const auto rate = job.sampleRate;
         const auto block = job.blockSize;
-        const auto totalSamples = (juce::int64) std::llround (job.seconds * rate);
+        const auto totalSamples = sampleAt (job.seconds, rate);
         const auto outputs = plugin.getTotalNumOutputChannels();
         const auto channels = juce::jmax (outputs, plugin.getTotalNumInputChannels());
 
@@ -161,8 +234,11 @@ namespace quondahost
         output.clear();
         LevelMeter meter;
 
-        HostPlayHead playHead (rate, job.hostBpm);
+        HostPlayHead playHead (rate);
+        playHead.bpm = job.hostBpm;
         plugin.setPlayHead (&playHead);
+        // A DAW sets its export's processing mode before it prepares the plug-in for it.
+        plugin.setNonRealtime (job.pace == Pace::offline);
         plugin.prepareToPlay (rate, block);
 
         const auto events = schedule (job.notes, job.fileEvents, rate);
@@ -172,12 +248,12 @@ namespace quondahost
         {
             juce::AudioBuffer<float> buffer (channels, block);
             juce::MidiBuffer midi;
+            const auto blockMs = 1000.0 * block / rate;
 
             // Settle: silent blocks at the pace of a sound card.
             const auto settle = [&]
             {
                 const auto settleBlocks = (int) std::ceil (job.settleSeconds * rate / block);
-                const auto blockMs = 1000.0 * block / rate;
                 const auto start = juce::Time::getMillisecondCounterHiRes();
 
                 for (int i = 0; i < settleBlocks; ++i)
@@ -185,11 +261,7 @@ namespace quondahost
                     buffer.clear();
                     midi.clear();
                     plugin.processBlock (buffer, midi);
-
-                    const auto due = start + (i + 1) * blockMs;
-
-                    while (juce::Time::getMillisecondCounterHiRes() < due)
-                        std::this_thread::sleep_for (std::chrono::microseconds (500));
+                    waitUntil (start + (i + 1) * blockMs);
                 }
             };
 
@@ -207,12 +279,24 @@ namespace quondahost
 
             // Render from sample 0 with the transport playing.
             playHead.playing = true;
-            size_t next = 0;
+            size_t next = 0, nextTempo = 0, nextParameter = 0;
+            double ppq = 0.0;
+            const auto start = juce::Time::getMillisecondCounterHiRes();
 
             for (juce::int64 pos = 0; pos < totalSamples; pos += block)
             {
                 const auto n = (int) juce::jmin ((juce::int64) block, totalSamples - pos);
+
+                // Tempo and automation as a DAW reports them: the values at the block's start.
+                for (; nextTempo < job.tempoChanges.size() && sampleAt (job.tempoChanges[nextTempo].time, rate) <= pos; ++nextTempo)
+                    playHead.bpm = job.tempoChanges[nextTempo].bpm;
+
+                for (; nextParameter < job.parameterChanges.size()
+                       && sampleAt (job.parameterChanges[nextParameter].time, rate) <= pos; ++nextParameter)
+                    job.parameterChanges[nextParameter].parameter->setValueNotifyingHost (job.parameterChanges[nextParameter].value);
+
                 playHead.position = pos;
+                playHead.ppq = ppq;
                 buffer.setSize (channels, n, false, false, true);
                 buffer.clear();
                 midi.clear();
@@ -226,6 +310,11 @@ namespace quondahost
                 if (keepAudio)
                     for (int ch = 0; ch < outputs; ++ch)
                         output.copyFrom (ch, (int) pos, buffer, ch, 0, n);
+
+                ppq += (double) n / rate * playHead.bpm.load() / 60.0;
+
+                if (job.pace == Pace::realtime)
+                    waitUntil (start + (double) (pos + n) * 1000.0 / rate);
             }
 
             finished = true;
@@ -244,6 +333,7 @@ namespace quondahost
 
         audioThread.join();
         plugin.releaseResources();
+        plugin.setNonRealtime (false);
         plugin.setPlayHead (nullptr);
         level = meter.result();
         return output;

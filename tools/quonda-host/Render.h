@@ -31,6 +31,37 @@ namespace quondahost
     // tempo map (meta events and system exclusive are left out).
     juce::Result readMidiFile (const juce::File& file, std::vector<FileEvent>& events);
 
+    // A host tempo from `time` (seconds into the render) on.
+    struct TempoChange
+    {
+        double time = 0.0;
+        double bpm = 120.0;
+    };
+
+    // Parses "time_s:bpm,...", in time order.
+    juce::Result parseTempoChanges (const juce::String& list, std::vector<TempoChange>& changes);
+
+    // A parameter value (normalised) that the host automates from `time` on.
+    struct ParameterChange
+    {
+        double time = 0.0;
+        juce::AudioProcessorParameter* parameter = nullptr;
+        float value = 0.0f;
+    };
+
+    // Parses "time_s:NAME=VALUE,..." for the plug-in's parameters (by id or name, the
+    // value in the parameter's own units or its text), in time order.
+    juce::Result parseParameterChanges (juce::AudioPluginInstance& plugin, const juce::String& list,
+                                        std::vector<ParameterChange>& changes);
+
+    // How the host drives the blocks after the settle.
+    enum class Pace
+    {
+        realtime,   // at the pace of a sound card, as a DAW plays
+        fast,       // as fast as it can, reporting real-time processing (as some DAWs export)
+        offline     // as fast as it can, in non-realtime processing (a DAW's export)
+    };
+
     struct RenderJob
     {
         double sampleRate = 48000.0;
@@ -38,6 +69,10 @@ namespace quondahost
         double seconds = 2.0;
         double settleSeconds = 0.5;
         double hostBpm = 0.0;       // 0: the host reports no tempo
+        Pace pace = Pace::realtime;
+        // Each takes effect from the first block that starts at or after its time.
+        std::vector<TempoChange> tempoChanges;
+        std::vector<ParameterChange> parameterChanges;
         std::vector<NoteEvent> notes;
         std::vector<FileEvent> fileEvents;
         // Runs on the message thread once the plug-in has settled, followed by a second
@@ -75,7 +110,7 @@ namespace quondahost
 
     // Prepares the plug-in, runs silent blocks in real time for the settle time (a DAW's
     // audio callback never stops, so the plug-in sees the host tempo and finishes its
-    // deferred work), then renders the notes as fast as it can. The processing runs on
+    // deferred work), then renders the notes at the job's pace. The processing runs on
     // its own thread while this, the message thread, keeps dispatching. The output is
     // measured into `level`; it is returned whole only when `keepAudio` is set.
     juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job, Level& level,
