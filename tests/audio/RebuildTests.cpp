@@ -37,6 +37,7 @@ TEST (Rebuild, TheFirstRebuildRunsAQuarterSecondAfterTheFirstTick)
 {
     Rig rig;
     rig.stepClock();
+    rig.setParameter ("mode", 1.0f);        // no render publishes a snapshot of its own
     // A sample put in without a broadcast: only the debounced first rebuild can see it.
     rig.processor.session.buffer = std::make_shared<juce::AudioBuffer<float>> (makeNoise (sourceLength));
     rig.processor.session.loopEnd = sourceLength;
