@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (Release build, its display group
-# under a virtual X server, then the non-GUI libraries again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the stored-state suite under ThreadSanitizer).
+# under a virtual X server, then the libraries and every suite that needs neither the
+# bundle nor a display again under AddressSanitizer and UndefinedBehaviorSanitizer with
+# assertions on, then the stored-state suite under ThreadSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh

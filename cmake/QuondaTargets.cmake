@@ -7,14 +7,15 @@ function(quonda_library name dir)
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC quonda_juce ${ARG_LIBS})
+    target_link_libraries(${name} PUBLIC quonda_juce_selected ${ARG_LIBS})
     quonda_warnings(${name})
     set_target_properties(${name} PROPERTIES
         VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
+# JUCE's recommended warnings, for the project's own code only.
 function(quonda_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wno-unused-parameter)
+    target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
 endfunction()
 
 # quonda_test_suite(NAME DIR [SERIAL] [LABELS ...] LIBS ...): one gtest executable from
@@ -28,6 +29,8 @@ function(quonda_test_suite name dir)
     endif()
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE quonda_testmain ${ARG_LIBS})
+    # Where the committed fixtures are read from.
+    target_compile_definitions(${name} PRIVATE QUONDA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     quonda_warnings(${name})
     set(properties ENVIRONMENT "QUONDA_BUILD_DIR=${CMAKE_BINARY_DIR}" TIMEOUT 600)
     if(ARG_LABELS)

@@ -12,6 +12,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -138,6 +139,13 @@ public:
     // While blocks are processed offline the timer ticks this often, so that a rebuild the
     // audio thread waits for starts at once.
     static constexpr int offlineTimerIntervalMs = 2;
+
+    // The clock the debounce reads "now" from, in milliseconds: JUCE's monotonic millisecond
+    // counter, unless a test steps time itself. Message thread.
+    std::function<juce::uint32()> debounceClock { [] { return juce::Time::getMillisecondCounter(); } };
+    // Handed to every render job queued from then on, so that tests can watch the worker.
+    // Message thread.
+    std::shared_ptr<lorvex::RenderJobProbe> renderProbe;
 
 private:
     // Keeps JUCE's message thread out of our code while a host destroys the instance from

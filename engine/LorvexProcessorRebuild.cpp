@@ -109,6 +109,7 @@ void LorvexProcessor::requestRender (juce::int32 key)
     job.key = key;
     job.alive = aliveToken;
     job.latestGeneration = renderBook.generationForWorkers();
+    job.probe = renderProbe;
 
     // The handler runs on the message thread, and only while the alive token exists.
     lorvex::queueRenderJob (renderPool, std::move (job), [] (const lorvex::RenderResult& result)
@@ -160,7 +161,7 @@ void LorvexProcessor::sweepKeepAliveLists()
 // rebuildDelayMs back: a burst of automation rebuilds once instead of on every value.
 void LorvexProcessor::runDebouncedRebuild()
 {
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = debounceClock();
     const auto effective = getEffectiveBpm();
 
     if (! dirty.load() && std::abs (effective - lastEffectiveBpm) <= 0.001)

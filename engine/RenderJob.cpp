@@ -25,24 +25,41 @@ bool isRenderJobWanted (const RenderJob& job) noexcept
 
 std::optional<RenderResult> runRenderJob (const RenderJob& job, const std::function<bool()>& poolShouldStop)
 {
+    const auto end = [&job] (RenderOutcome outcome)
+    {
+        if (job.probe != nullptr)
+            job.probe->ended (job, outcome);
+    };
+
     if (! isRenderJobWanted (job))
+    {
+        end (RenderOutcome::skipped);
         return std::nullopt;
+    }
 
     RenderResult result { job.owner, job.generation, job.key, nullptr, job.alive };
 
     try
     {
         if (job.region == nullptr || ! renderLengthFor (job.region->getNumSamples(), job.ratio).has_value())
+        {
+            end (RenderOutcome::failed);
             return result;
+        }
 
         const auto shouldStop = [&job, &poolShouldStop]
         {
+            if (job.probe != nullptr)
+                job.probe->beforeBlock (job);
             return (poolShouldStop && poolShouldStop()) || ! isRenderJobWanted (job);
         };
 
         auto rendered = renderStretchedRegion (*job.region, job.ratio, job.key, job.sourceRate, shouldStop);
         if (rendered.path == StretchRenderPath::cancelled)
+        {
+            end (RenderOutcome::cancelled);
             return std::nullopt;
+        }
 
         result.buffer = std::move (rendered.buffer);
     }
@@ -50,6 +67,7 @@ std::optional<RenderResult> runRenderJob (const RenderJob& job, const std::funct
     {
         result.buffer = nullptr;
     }
+    end (result.buffer != nullptr ? RenderOutcome::rendered : RenderOutcome::failed);
     return result;
 }
 

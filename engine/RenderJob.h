@@ -15,6 +15,27 @@ namespace lorvex
     // so that a job of an older generation can tell it is no longer wanted.
     using RenderGenerationCounter = std::atomic<juce::int32>;
 
+    // How a job ended on the worker.
+    enum class RenderOutcome
+    {
+        rendered,   // a buffer was made and posted
+        failed,     // a result without a buffer was posted
+        cancelled,  // a stop request or a newer generation ended the render; nothing posted
+        skipped     // no longer wanted when it started; nothing rendered or posted
+    };
+
+    struct RenderJob;
+
+    // Watches jobs on the worker, where both calls run: beforeBlock ahead of the stop check
+    // that comes before every block of work, ended once per job that ran. Tests count blocks
+    // with it and hold a render at a chosen one.
+    struct RenderJobProbe
+    {
+        virtual ~RenderJobProbe() = default;
+        virtual void beforeBlock (const RenderJob&) {}
+        virtual void ended (const RenderJob&, RenderOutcome) {}
+    };
+
     // What a background render captures when it is queued. The worker reads only these
     // copies; `owner` is only carried back to the message thread.
     struct RenderJob
@@ -27,6 +48,7 @@ namespace lorvex
         juce::int32 key = 0;                    // pitch key in cents
         std::weak_ptr<int> alive;               // the processor's alive token
         std::shared_ptr<const RenderGenerationCounter> latestGeneration;   // null: never stale
+        std::shared_ptr<RenderJobProbe> probe;  // null in normal use
     };
 
     // What a finished render posts back. A null buffer means the render failed: the key
@@ -54,7 +76,8 @@ namespace lorvex
     // Renders the job's key on the calling thread. Nothing comes back when the job is no
     // longer wanted, before or during the render (processor gone, newer generation), or when
     // `poolShouldStop` asks to stop; a render that fails gives a result with a null buffer.
-    // `poolShouldStop` is polled between stretcher blocks. Never throws.
+    // The stop requests are polled before every block of work, so a render ends within one
+    // block of one. Never throws.
     std::optional<RenderResult> runRenderJob (const RenderJob& job, const std::function<bool()>& poolShouldStop = {});
 
     // Message-thread handler of a result; called only while the alive token still exists.

@@ -9,11 +9,10 @@ namespace
     bool isSpace (char c) noexcept       { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     bool isDigit (char c) noexcept       { return c >= '0' && c <= '9'; }
     bool isHexDigit (char c) noexcept    { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-    bool isNameChar (char c) noexcept
-    {
-        return isDigit (c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
-               || c == '_' || c == '-' || c == ':' || c == '.';
-    }
+    // A name starts with a letter, '_' or ':' as in XML; JUCE's parser takes any other start
+    // too, but only after a failed assertion, and the state never writes one.
+    bool isNameStart (char c) noexcept   { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    bool isNameChar (char c) noexcept    { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
 
     // A forward-only reader over the text. The rules are those of JUCE's XmlDocument, cut
     // down to what a plain document needs; wherever the two could read a text differently
@@ -62,10 +61,11 @@ namespace
 
         bool name() noexcept
         {
-            const auto start = p;
+            if (p >= end || ! isNameStart (*p))
+                return false;
             while (p < end && isNameChar (*p))
                 ++p;
-            return p != start;
+            return true;
         }
 
         // At '&': one of the five named references or a numeric one, ended by ';'. JUCE

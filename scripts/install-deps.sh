@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only those that are missing.
 set -euo pipefail
 packages=(
-    build-essential cmake pkg-config ninja-build
+    build-essential cmake pkg-config ninja-build ccache
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev libopus-dev libopusfile-dev libmpg123-dev
     libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev libfontconfig1-dev
@@ -22,6 +22,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     SUDO=""
     [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -qq || true
+    # A failed update is reported; the install then tries the package lists already here.
+    if ! $SUDO apt-get update -qq; then
+        echo "install-deps.sh: apt-get update failed; installing from the package lists already on this machine" >&2
+    fi
     $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

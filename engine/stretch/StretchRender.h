@@ -33,8 +33,10 @@ struct StretchRenderResult
     stretched with the loop's own other end as context; the margins are dropped again.
     Non-finite samples of the region are read as silence.
 
-    Runs on the calling thread; `shouldStop`, when given, is polled about every 30 ms of
-    output and ends the render early with `cancelled`. Never throws. */
+    Runs on the calling thread. `shouldStop`, when given, is polled before every block of
+    work, whether the render is copying, stretching (every 30 ms of output) or draining, and
+    once more at the end; the first true ends the render with `cancelled` and no further
+    work. Never throws. */
 StretchRenderResult renderStretchedRegion (const juce::AudioBuffer<float>& region, double ratio, int pitchCents,
                                            double sampleRate, const std::function<bool()>& shouldStop = {});
 

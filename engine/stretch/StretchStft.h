@@ -72,7 +72,7 @@ public:
 
     const std::vector<float>& getAnalysisWindow() const noexcept { return analysisWindow; }
     const std::vector<float>& getSynthesisWindow() const noexcept { return synthesisWindow; }
-    float windowProductAt (int offset) const noexcept { return windowProducts[(size_t) ((outputPos + (uint64_t) offset) % blockSize)]; }
+    float windowProductAt (int offset) const noexcept { return windowProducts[(size_t) ((outputPos + (uint64_t) offset) % (uint64_t) blockSize)]; }
 
 private:
     static constexpr float productFloor = 1e-30f;

@@ -211,30 +211,23 @@ void TimeStretcher::processSource (Source input, int inputCount, float* const* o
 {
     if (outputCount < 0)
         outputCount = 0;
-    auto silenceOutput = [&] (int from)
+    if (! isConfigured())
     {
         for (int c = 0; c < channels; ++c)
-            std::fill (outputs[c] + outputStart + from, outputs[c] + outputStart + outputCount, 0.0f);
-    };
-    if (! isConfigured() || stopped)
-    {
-        silenceOutput (0);
+            std::fill (outputs[c] + outputStart, outputs[c] + outputStart + outputCount, 0.0f);
         return;
     }
+    if (stopped)
+        return;
 
     const int block = stft.getBlockSize();
     const int interval = stft.getInterval();
 
-    double sumOfSquares = 0.0;
-    if (input.channels != nullptr)
-        for (int c = 0; c < channels; ++c)
-        {
-            const float* x = input.at (c, 0);
-            for (int j = 0; j < inputCount; ++j)
-                sumOfSquares += (double) x[j] * x[j];
-        }
+    const auto silent = isSilent (input, inputCount);
+    if (stopped)
+        return;
 
-    if (sumOfSquares < silenceThreshold)
+    if (silent)
     {
         if (silenceCounter >= 2 * (int64_t) block)
         {
@@ -245,12 +238,18 @@ void TimeStretcher::processSource (Source input, int inputCount, float* const* o
                 silenceFirst = false;
                 clearState();
             }
-            for (int c = 0; c < channels; ++c)
+            for (int from = 0; from < outputCount; from += interval)
             {
-                float* out = outputs[c] + outputStart;
-                const float* in = input.at (c, 0);
-                for (int j = 0; j < outputCount; ++j)
-                    out[j] = (inputCount > 0 && in != nullptr) ? in[j % inputCount] : 0.0f;
+                if (pollStop())
+                    return;
+                const int to = std::min (outputCount, from + interval);
+                for (int c = 0; c < channels; ++c)
+                {
+                    float* out = outputs[c] + outputStart;
+                    const float* in = input.at (c, 0);
+                    for (int j = from; j < to; ++j)
+                        out[j] = (inputCount > 0 && in != nullptr) ? in[j % inputCount] : 0.0f;
+                }
             }
             writeNewestInput (input, 0, inputCount);
             return;
@@ -268,12 +267,8 @@ void TimeStretcher::processSource (Source input, int inputCount, float* const* o
     {
         if (samplesSinceBlock >= (uint64_t) interval)
         {
-            if (stopCheck && stopCheck())
-            {
-                stopped = true;
-                silenceOutput (i);
+            if (pollStop())
                 return;
-            }
             startBlock (input, i, inputCount, outputCount, writtenUpTo);
             samplesSinceBlock = 0;
         }
@@ -288,6 +283,38 @@ void TimeStretcher::processSource (Source input, int inputCount, float* const* o
 
     writeNewestInput (input, writtenUpTo, inputCount);
     prevInputOffset -= inputCount;
+}
+
+bool TimeStretcher::pollStop()
+{
+    if (! stopped && stopCheck && stopCheck())
+        stopped = true;
+    return stopped;
+}
+
+// The sum of squares only grows, so it is measured a block at a time, with the stop check
+// between blocks, and ends as soon as it reaches the threshold.
+bool TimeStretcher::isSilent (Source input, int inputCount)
+{
+    if (input.channels == nullptr)
+        return true;
+    const int span = stft.getBlockSize();
+    double sumOfSquares = 0.0;
+    for (int from = 0; from < inputCount; from += span)
+    {
+        if (pollStop())
+            return false;
+        const int to = std::min (inputCount, from + span);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* x = input.at (c, 0);
+            for (int j = from; j < to; ++j)
+                sumOfSquares += (double) x[j] * x[j];
+        }
+        if (! (sumOfSquares < silenceThreshold))
+            return false;
+    }
+    return true;
 }
 
 void TimeStretcher::startBlock (Source input, int outputIndex, int inputCount, int outputCount, int& writtenUpTo)
@@ -407,7 +434,9 @@ void TimeStretcher::drainOutput (float* const* outputs, int outputStart, int out
 {
     if (outputCount <= 0)
         return;
-    if (! isConfigured() || stopped)
+    if (stopped)
+        return;
+    if (! isConfigured())
     {
         for (int c = 0; c < channels; ++c)
             std::fill (outputs[c] + outputStart, outputs[c] + outputStart + outputCount, 0.0f);

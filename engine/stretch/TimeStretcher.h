@@ -66,8 +66,11 @@ public:
     int inputLatency() const noexcept { return stft.inputLatency(); }
     int outputLatency() const noexcept { return stft.outputLatency(); }
 
-    /** Polled at every block; once it returns true the stretcher produces silence until
-        the next primeOutput(). */
+    /** Polled before every block of work: each analysis and synthesis step, each block of
+        input measured for silence and each interval of silence passed through. Once it
+        returns true the stretcher is stopped: until the next primeOutput() its calls return
+        at once and leave the rest of their output unwritten, as a stopped render is thrown
+        away. */
     void setStopCheck (std::function<bool()> check) { stopCheck = std::move (check); }
     bool wasStopped() const noexcept { return stopped; }
 
@@ -123,6 +126,8 @@ private:
     };
 
     void processSource (Source input, int inputCount, float* const* outputs, int outputStart, int outputCount);
+    bool pollStop();
+    bool isSilent (Source input, int inputCount);
     void writeNewestInput (Source input, int from, int to);
     void startBlock (Source input, int outputIndex, int inputCount, int outputCount, int& writtenUpTo);
     void clearState() noexcept;

@@ -101,6 +101,25 @@ void Rig::setParameter (const char* id, float plainValue)
     p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
 }
 
+void Rig::stepClock()
+{
+    processor.debounceClock = [this] { return clockMs; };
+}
+
+int Rig::tick (int count)
+{
+    int changes = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto before = snapshot();
+        clockMs += (juce::uint32) LorvexProcessor::timerIntervalMs;
+        processor.timerCallback();
+        testsupport::pumpMessages (1);
+        changes += snapshot() != before ? 1 : 0;
+    }
+    return changes;
+}
+
 lorvex::Chop Rig::chop (int pad) const
 {
     const auto snap = snapshot();
@@ -128,30 +147,10 @@ int countSubnormal (const juce::AudioBuffer<float>& b)
     return count;
 }
 
-int millisecondsUntilNewSnapshot (Rig& rig, int timeoutMs)
+bool waitForNewSnapshot (Rig& rig, int hangGuardMs)
 {
     const auto before = rig.snapshot();
-    const auto start = juce::Time::getMillisecondCounter();
-    if (! testsupport::pumpUntil ([&] { return rig.snapshot() != before; }, timeoutMs))
-        return -1;
-    return (int) (juce::Time::getMillisecondCounter() - start);
-}
-
-int snapshotChangesWithin (Rig& rig, int ms)
-{
-    int changes = 0;
-    auto last = rig.snapshot();
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
-        if (auto now = rig.snapshot(); now != last)
-        {
-            ++changes;
-            last = now;
-        }
-    }
-    return changes;
+    return testsupport::pumpUntil ([&] { return rig.snapshot() != before; }, hangGuardMs);
 }
 }
 

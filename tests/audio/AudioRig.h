@@ -49,6 +49,14 @@ namespace audiotest
         void processBlock (juce::AudioBuffer<float>& block, const std::vector<TimedMidi>& events = {});
 
         void setParameter (const char* id, float plainValue);
+
+        // From now on the rebuild debounce reads a clock that only tick() moves: the real
+        // timer's ticks see a frozen time, and a test steps time instead of waiting for it.
+        void stepClock();
+        // Moves that clock on by one timer interval and runs one timer tick (sweep and
+        // debounce), then delivers what is queued for the message thread, `count` times;
+        // returns how often the snapshot pointer changed meanwhile.
+        int tick (int count = 1);
         std::shared_ptr<lorvex::PlaybackSnapshot> snapshot() const { return processor.getPlaybackSnapshot(); }
         // Slice `pad` of the loaded sample, as the current snapshot cuts it.
         lorvex::Chop chop (int pad) const;
@@ -59,17 +67,16 @@ namespace audiotest
         int channels;
         int blockSize;
         juce::MidiBuffer midi;
+        juce::uint32 clockMs = 1000;
     };
 
     // Counts samples that are NaN, infinite or subnormal.
     int countNonFinite (const juce::AudioBuffer<float>& b);
     int countSubnormal (const juce::AudioBuffer<float>& b);
 
-    // Pumps the message loop until the processor's snapshot pointer changes (or the time
-    // limit passes); returns how long it took, or -1.
-    int millisecondsUntilNewSnapshot (Rig& rig, int timeoutMs);
-    // Pumps the message loop for `ms` and counts how often the snapshot pointer changed.
-    int snapshotChangesWithin (Rig& rig, int ms);
+    // Pumps the message loop until the processor's snapshot pointer changes; false when
+    // the hang guard runs out first.
+    bool waitForNewSnapshot (Rig& rig, int hangGuardMs = 10000);
 }
 
 namespace audiotest

@@ -52,6 +52,7 @@ TEST (AudioThread, ProcessBlockNeverAllocatesNorFrees)
     for (int outputs : { 2, 1 })
     {
         Rig rig (outputs);
+        rig.stepClock();
         rig.load (makeNoise (sourceLength));
         juce::Random setup (5);
         randomisePads (rig.processor.session, setup);
@@ -79,8 +80,8 @@ TEST (AudioThread, ProcessBlockNeverAllocatesNorFrees)
                 rig.setParameter ("mode", 1.0f);
             if (round == 8)
                 randomisePads (rig.processor.session, setup);
-            // Long enough for the keep-alive sweep: what only the voices still hold stays.
-            snapshotChangesWithin (rig, 120);
+            // Keep-alive sweeps: what only the voices still hold stays.
+            rig.tick (3);
         }
 
         // And once the slot is empty, with voices still sounding from the last snapshot.

@@ -69,9 +69,9 @@ TEST (AudioBlockVary, MasterGainIsDrawnAtABlocksNoteOnAndKeptUntilTheNext)
         EXPECT_LE (gains[b], std::pow (10.0, 9.6 / 20.0) + 1e-6) << b;
     }
     const auto same = [] (double a, double b) { return std::abs (a - b) <= 1e-6 * b; };
-    for (size_t b : { 1, 2, 3 })
+    for (size_t b : { 1u, 2u, 3u })
         EXPECT_TRUE (same (gains[b], gains[0])) << b;
-    for (size_t b : { 5, 6, 7 })
+    for (size_t b : { 5u, 6u, 7u })
         EXPECT_TRUE (same (gains[b], gains[4])) << b;
     EXPECT_FALSE (same (gains[4], gains[0]));
     EXPECT_FALSE (same (gains[8], gains[4]));

@@ -233,16 +233,48 @@ TEST (StretchRender, NonFiniteSamplesAreReadAsSilence)
     EXPECT_GT (testsupport::peak (*r.buffer), 0.3f);
 }
 
-TEST (StretchRender, StopCheckCancelsTheRender)
+// A stop request ends a render within one block of work wherever the render is: each
+// case is run once to count its polls, then stopped at polls from the first (before the
+// region is copied) through the middle to the last (after the margins are dropped).
+struct StopCase
 {
-    const auto in = stretchtest::makeNoise (2, (int) (3.0 * rate), 0.5f, 10);
-    int polls = 0;
-    const auto r = lorvex::renderStretchedRegion (in, 1.5, 0, rate, [&] { return ++polls > 20; });
-    EXPECT_EQ (r.path, StretchRenderPath::cancelled);
-    EXPECT_EQ (r.buffer, nullptr);
-    EXPECT_EQ (polls, 21); // it stopped at the first block after the request
+    const char* name;
+    StretchRenderPath path;
+    double seconds, ratio;
+    int cents;
+    double sampleRate;
+    bool silent;
+    int fewestPolls;  // at least one per stretcher block of output, or per second copied
+};
 
-    const auto finished = lorvex::renderStretchedRegion (in, 1.5, 0, rate, [] { return false; });
-    EXPECT_EQ (finished.path, StretchRenderPath::stretched);
+class StopRequests : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P (StopRequests, EndTheRenderAtThePollThatSeesThem)
+{
+    const auto c = GetParam();
+    const int samples = (int) (c.seconds * rate);
+    const auto in = c.silent ? testsupport::makeSilence (2, samples) : stretchtest::makeNoise (2, samples, 0.5f, 10);
+
+    int polls = 0;
+    const auto whole = lorvex::renderStretchedRegion (in, c.ratio, c.cents, c.sampleRate, [&] { ++polls; return false; });
+    ASSERT_EQ (whole.path, c.path);
+    const int total = polls;
+    EXPECT_GE (total, c.fewestPolls);
+
+    for (int stopAt : { 1, 2, total / 4, total / 2, total - 1, total })
+    {
+        polls = 0;
+        const auto r = lorvex::renderStretchedRegion (in, c.ratio, c.cents, c.sampleRate, [&] { return ++polls >= stopAt; });
+        EXPECT_EQ (r.path, StretchRenderPath::cancelled) << "stop at poll " << stopAt << " of " << total;
+        EXPECT_EQ (r.buffer, nullptr);
+        EXPECT_EQ (polls, stopAt) << "the render went on after the stop";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Paths, StopRequests, ::testing::Values (
+    StopCase { "stretched", StretchRenderPath::stretched, 3.0, 1.5, 0, rate, false, 150 },
+    StopCase { "stretchedSilence", StretchRenderPath::stretched, 3.0, 1.25, 300, rate, true, 125 },
+    StopCase { "copied", StretchRenderPath::copied, 10.0, 1.0, 0, rate, false, 10 },
+    StopCase { "resampled", StretchRenderPath::resampled, 10.0, 0.75, 0, 20.0, false, 7 }),
+    [] (const auto& row) { return std::string (row.param.name); });
 }

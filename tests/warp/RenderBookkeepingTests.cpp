@@ -121,7 +121,7 @@ TEST (WarpBookkeeping, PruningKeepsWantedRendersAndAtMostEightOthers)
 
         size_t unwanted = 0;
         for (const auto& [key, buffer] : book.getRenders())
-            unwanted += wanted.count (key) == 0 ? 1 : 0;
+            unwanted += wanted.count (key) == 0 ? 1u : 0u;
         EXPECT_LE (book.getRenders().size(), RenderBookkeeping::pruneAbove + wanted.size()) << step;
         EXPECT_LE (unwanted, RenderBookkeeping::pruneAbove) << step;
         for (auto key : wanted)

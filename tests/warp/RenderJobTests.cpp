@@ -1,8 +1,8 @@
 #include "engine/RenderJob.h"
+#include "RenderProbe.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace testsupport;
@@ -68,23 +68,35 @@ TEST (WarpRenderJob, StaleOrOrphanedJobsAreSkippedWhenTheyStart)
     int polls = 0;
     const auto countPolls = [&polls] { ++polls; return false; };
 
+    auto probe = std::make_shared<warptest::HoldingProbe>();
     auto stale = f.make (sineRegion (1.0), 0.5, 100);
+    stale.probe = probe;
     f.generation->store (6);
     EXPECT_FALSE (runRenderJob (stale, countPolls).has_value());
+    EXPECT_EQ (probe->outcomeOf (100), lorvex::RenderOutcome::skipped);
 
-    auto orphan = f.make (sineRegion (1.0), 0.5, 100);
+    auto orphan = f.make (sineRegion (1.0), 0.5, 200);
+    orphan.probe = probe;
     f.token.reset();
     EXPECT_FALSE (runRenderJob (orphan, countPolls).has_value());
+    EXPECT_EQ (probe->outcomeOf (200), lorvex::RenderOutcome::skipped);
     EXPECT_EQ (polls, 0) << "a skipped job must not start the stretcher";
+    EXPECT_EQ (probe->blocks, 0);
 }
 
 TEST (WarpRenderJob, RunningRenderStopsOnThePoolRequestAndOnANewGeneration)
 {
     JobFixture f;
+    auto probe = std::make_shared<warptest::HoldingProbe>();
+    auto job = f.make (sineRegion (2.0), 0.8, 300);
+    job.probe = probe;
     int polls = 0;
-    EXPECT_FALSE (runRenderJob (f.make (sineRegion (2.0), 0.8, 300), [&polls] { return ++polls > 3; }).has_value());
+    EXPECT_FALSE (runRenderJob (job, [&polls] { return ++polls > 3; }).has_value());
     EXPECT_EQ (polls, 4);
+    EXPECT_EQ (probe->blocks, 4) << "every poll comes before a block, and none follows the stop";
+    EXPECT_EQ (probe->outcomeOf (300), lorvex::RenderOutcome::cancelled);
 
+    // A newer generation stops it at the very poll that sees it.
     polls = 0;
     auto generation = f.generation;
     EXPECT_FALSE (runRenderJob (f.make (sineRegion (2.0), 0.8, 300), [&polls, generation]
@@ -93,7 +105,7 @@ TEST (WarpRenderJob, RunningRenderStopsOnThePoolRequestAndOnANewGeneration)
             generation->store (9);
         return false;
     }).has_value());
-    EXPECT_LT (polls, 6);
+    EXPECT_EQ (polls, 3);
 }
 
 TEST (WarpRenderJob, UnusableRatiosAndOverlongRendersFailWithoutABuffer)
@@ -171,23 +183,30 @@ TEST (WarpRenderPool, AResultPostedBeforeTheTokenWentIsIgnored)
     EXPECT_EQ (handled, 0);
 }
 
-TEST (WarpRenderPool, RemovingJobsStopsALongRenderAndSkipsQueuedOnes)
+TEST (WarpRenderPool, RemovingJobsStopsALongRenderAtItsNextBlockAndSkipsQueuedOnes)
 {
     JobFixture f;
     juce::ThreadPool pool (1);
     int handled = 0;
     const auto handler = [&] (const lorvex::RenderResult&) { ++handled; };
 
-    // Two minutes of stereo slowed down: many seconds of work were it not stopped.
+    // Two minutes of stereo slowed down: many seconds of work were it not stopped. The
+    // first render is held in the middle of its stretching until the pool asks it to stop.
+    auto probe = std::make_shared<warptest::HoldingProbe> (1000);
     const auto region = sineRegion (120.0);
-    lorvex::queueRenderJob (pool, f.make (region, 1.7, 300), handler);
-    lorvex::queueRenderJob (pool, f.make (region, 1.7, 400), handler);
-    while (pool.getNamesOfAllJobs (true).size() != 1)   // the first one is running
-        std::this_thread::yield();
+    for (int key : { 300, 400 })
+    {
+        auto job = f.make (region, 1.7, key);
+        job.probe = probe;
+        lorvex::queueRenderJob (pool, std::move (job), handler);
+    }
+    ASSERT_TRUE (probe->waitUntilHeld());
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE (pool.removeAllJobs (true, 10000));
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+    EXPECT_TRUE (pool.removeAllJobs (true, 10000));   // hang guard
     pumpMessages();
+    EXPECT_TRUE (probe->stopSeen);
+    EXPECT_EQ (probe->blocksAfterStop, 0);
+    EXPECT_EQ (probe->outcomeOf (300), lorvex::RenderOutcome::cancelled);
+    EXPECT_FALSE (probe->outcomeOf (400).has_value()) << "the queued job must not start";
     EXPECT_EQ (handled, 0);
 }

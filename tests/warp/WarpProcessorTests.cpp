@@ -1,5 +1,5 @@
+#include "RenderProbe.h"
 #include "WarpRig.h"
-#include <chrono>
 #include <cstring>
 
 using namespace warptest;
@@ -147,20 +147,30 @@ TEST (WarpPlayback, VinylKeepsTheRendersAndWarpTakesThemBackWithoutNewJobs)
 
 //==============================================================================
 // A long mono region at a low rate keeps the memory small; its render takes many seconds.
-TEST (WarpLifetime, DestroyingDuringTheRenderOfATenMinuteRegionReturnsWithinASecond)
+// The render is held at a block of its region copy or of its stretching while the
+// processor is destroyed: it must stop there, before any further block, and post nothing.
+class WarpLifetimeDuringRender : public testing::TestWithParam<int> {};
+
+TEST_P (WarpLifetimeDuringRender, DestroyingTheProcessorStopsATenMinuteRenderAtItsNextBlock)
 {
     constexpr double lowRate = 22050.0;
+    auto probe = std::make_shared<HoldingProbe> (GetParam());
     Rig rig;
+    rig.processor->renderProbe = probe;
     rig.setParameter ("pitch", 1.0f);
     rig.load (sine (600.0, 1, lowRate), 120.0, 4, lowRate);
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.processor->isRendering(); }));
+    ASSERT_TRUE (probe->waitUntilHeld());
 
     rig.processor->setPlayHead (nullptr);
-    const auto start = std::chrono::steady_clock::now();
     rig.processor.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
     testsupport::pumpMessages();
+    EXPECT_TRUE (probe->stopSeen);
+    EXPECT_EQ (probe->blocksAfterStop, 0);
+    EXPECT_EQ (probe->outcomeOf (100), lorvex::RenderOutcome::cancelled);
 }
+
+INSTANTIATE_TEST_SUITE_P (HeldAtBlock, WarpLifetimeDuringRender, testing::Values (3, 2500),
+                          [] (const auto& row) { return row.param < 1000 ? std::string ("copying") : std::string ("stretching"); });
 
 struct SampleGone
 {
