@@ -43,7 +43,10 @@ namespace lorvex
         if (sampleLength() <= 0)
             return;
 
-        grabKeyboardFocus();
+        // Only a view on screen can take the keyboard focus: JUCE refuses it (and asserts)
+        // for one that is not showing.
+        if (isShowing())
+            grabKeyboardFocus();
         dragMoved = false;
         mouseDownX = e.position.x;
 

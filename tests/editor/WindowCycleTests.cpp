@@ -62,6 +62,13 @@ TEST (EditorWindowCycles, ClosedTwentyTimesMidGestureWhileTheAudioThreadPlays)
     // The last close let go of the pad and the preview: silent once the release has passed.
     const auto release = (juce::int64) (0.040 * rate);
     EXPECT_EQ (played.loudestBetween (closedAt + release + 2 * blockSize, audio.position()), 0.0f) << "no stuck note";
+#if defined (__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory grows there
+    // whatever the code does; its leak checker covers this tree instead.
+    (void) residentAfter5;
+    (void) residentAfter20;
+#else
     EXPECT_LE (residentAfter20, residentAfter5 + 8 * 1024 * 1024)
         << "resident memory grew by " << (residentAfter20 - residentAfter5) / 1024 << " kB over 15 cycles";
+#endif
 }

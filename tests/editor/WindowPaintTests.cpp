@@ -162,27 +162,30 @@ TEST (EditorWindowPaint, HintFollowsWhetherASampleIsLoaded)
     EXPECT_EQ (bar.hint, LorvexEditor::emptyHint);
     EXPECT_EQ (bar.hint, "Drop a sample into the waveform or press Load");
 
-    waveformtest::RepaintRecorder repaints (bar);
-    repaints.take();
-    rig.tick();
-    EXPECT_TRUE (repaints.take().empty()) << "a tick with nothing changed leaves the bar alone";
+    {
+        // The recorder belongs to the help bar, so it goes before the window does.
+        waveformtest::RepaintRecorder repaints (bar);
+        repaints.take();
+        rig.tick();
+        EXPECT_TRUE (repaints.take().empty()) << "a tick with nothing changed leaves the bar alone";
 
-    rig.drop (rig.writeLoop());
-    ASSERT_TRUE (rig.session.hasSample());
-    repaints.take();
-    rig.tick();
-    EXPECT_EQ (bar.hint, "Select or play a slice from the pads (C1 and up)");
-    EXPECT_EQ (repaints.take(), std::vector<juce::Rectangle<int>> { bar.getLocalBounds() });
-    rig.tick();
-    rig.tick();
-    EXPECT_TRUE (repaints.take().empty());
+        rig.drop (rig.writeLoop());
+        ASSERT_TRUE (rig.session.hasSample());
+        repaints.take();
+        rig.tick();
+        EXPECT_EQ (bar.hint, "Select or play a slice from the pads (C1 and up)");
+        EXPECT_EQ (repaints.take(), std::vector<juce::Rectangle<int>> { bar.getLocalBounds() });
+        rig.tick();
+        rig.tick();
+        EXPECT_TRUE (repaints.take().empty());
 
-    WindowRig::click (rig.sourceButton ("clear"));
-    ASSERT_FALSE (rig.session.hasSample());
-    repaints.take();
-    rig.tick();
-    EXPECT_EQ (bar.hint, LorvexEditor::emptyHint);
-    EXPECT_FALSE (repaints.take().empty());
+        WindowRig::click (rig.sourceButton ("clear"));
+        ASSERT_FALSE (rig.session.hasSample());
+        repaints.take();
+        rig.tick();
+        EXPECT_EQ (bar.hint, LorvexEditor::emptyHint);
+        EXPECT_FALSE (repaints.take().empty());
+    }
 
     // A window opened on a loaded session starts with the second hint.
     rig.drop (rig.writeLoop());
