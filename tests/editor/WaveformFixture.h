@@ -3,6 +3,7 @@
 #include "editor/WaveformView.h"
 #include "kitcontrols/ControlsFixture.h"
 #include "support/TestImages.h"
+#include "support/ScratchDir.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,10 @@ namespace waveformtest
     const juce::ModifierKeys button = controlstest::button;
     const juce::ModifierKeys none {};
 
-    // A folder of its own for one test, deleted with the object.
-    struct ScratchFolder
+    // A scratch folder with the view tests' sample files.
+    struct ScratchFolder : testsupport::ScratchDir
     {
-        ScratchFolder()
-            // A unique name: ctest runs the cases of this suite in parallel processes.
-            : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("quonda-wave-" + juce::Uuid().toString()))
-        {
-            dir.createDirectory();
-        }
-        ~ScratchFolder() { dir.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+        ScratchFolder() : ScratchDir ("quonda-wave-") {}
 
         // Clicks on every beat at 120 BPM over a 500 Hz tone, so that zero crossings lie
         // every 48 samples: stereo, 24-bit.
@@ -61,8 +53,6 @@ namespace waveformtest
             EXPECT_TRUE (f.replaceWithText (text));
             return f;
         }
-
-        juce::File dir;
     };
 
     // A processor with a waveform view of 624 x 240 at scale 1 (or as given); load errors

@@ -2,24 +2,16 @@
 
 #include "session/AudioLoading.h"
 #include "session/SampleSession.h"
+#include "support/ScratchDir.h"
 #include "support/TestSignals.h"
 #include <gtest/gtest.h>
 
 namespace statetest
 {
-    // A folder of its own for one test, deleted with the object.
-    struct ScratchDir
+    // A scratch folder with the state tests' sample files.
+    struct ScratchDir : testsupport::ScratchDir
     {
-        ScratchDir()
-            // A unique name: ctest runs the cases of this suite in parallel processes.
-            : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("quonda-state-" + juce::Uuid().toString()))
-        {
-            dir.createDirectory();
-        }
-        ~ScratchDir() { dir.deleteRecursively(); }
-
-        juce::File file (const juce::String& name) const { return dir.getChildFile (name); }
+        ScratchDir() : testsupport::ScratchDir ("quonda-state-") {}
 
         // A stereo sine of `frames` frames written as a 24-bit WAV.
         juce::File writeSine (const juce::String& name, int frames, double rate = 48000.0, double hz = 440.0) const
@@ -28,8 +20,6 @@ namespace statetest
             EXPECT_TRUE (testsupport::writeWav (f, testsupport::makeSine (2, frames, rate, hz), rate));
             return f;
         }
-
-        juce::File dir;
     };
 
     // The tree as a host hands it back: through XML text, every value a string.
