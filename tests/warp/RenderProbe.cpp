@@ -13,17 +13,20 @@ void HoldingProbe::beforeBlock (const lorvex::RenderJob&)
     if (block != holdAt)
         return;
 
-    held.signal();
     // Wait on the worker until the pool asks this job to stop (hang guard: 10 s).
-    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-    while (job != nullptr && ! job->shouldExit())
+    struct StopRequest : juce::Thread::Listener
     {
-        if (juce::Time::getMillisecondCounter() > giveUp)
-            return;
-        juce::Thread::sleep (1);
-    }
-    stopSeen = job != nullptr;
+        void exitSignalSent() override { sent.signal(); }
+        juce::WaitableEvent sent;
+    };
+    auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    if (job == nullptr)
+        return;
+    StopRequest request;
+    job->addListener (&request);
+    held.signal();
+    stopSeen = job->shouldExit() || request.sent.wait (10000);
+    job->removeListener (&request);
 }
 
 void HoldingProbe::ended (const lorvex::RenderJob& job, lorvex::RenderOutcome outcome)
