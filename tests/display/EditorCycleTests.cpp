@@ -120,6 +120,7 @@ TEST_F (DisplayEditorCycles, EditorOpenedAndClosedTwentyTimesWhileTheAudioThread
     const auto sliceLength = (juce::int64) session["chops"][0][1] - (juce::int64) session["chops"][0][0];
     ASSERT_GT (sliceLength, (juce::int64) (2 * rate)) << "the held note needs a long slice";
 
+    const auto xErrorsBefore = quondahost::xErrorCount();
     juce::VST3PluginFormat format;
     quondahost::LoadedPlugin plugin;
     const auto loaded = quondahost::loadPlugin (format, bundle(), rate, block, plugin);
@@ -179,6 +180,7 @@ TEST_F (DisplayEditorCycles, EditorOpenedAndClosedTwentyTimesWhileTheAudioThread
     }
 
     EXPECT_EQ (player.nonFinite, 0);
+    EXPECT_EQ (quondahost::xErrorCount(), xErrorsBefore) << "X errors from the windows, on a server without a window manager";
     EXPECT_LE (residentAfter20, residentAfter5 + 8 * 1024 * 1024)
         << "resident memory grew by " << (residentAfter20 - residentAfter5) / 1024 << " kB over 15 cycles";
 

@@ -10,8 +10,8 @@ namespace quondahost
                             "settle", "sample", "grid", "midi", "tempo-at", "set-at" },
                           { "set" }, { "offline", "fast" }, 1, 1, "BUNDLE is" }, render },
             { "state", { { "state-in", "settle" }, {}, {}, 1, 1, "BUNDLE is" }, state },
-            { "screenshot", { { "out", "sample", "grid", "state-in", "state-out", "scale", "settle" }, {}, {}, 1, 1, "BUNDLE is" },
-              screenshot },
+            { "screenshot", { { "out", "sample", "grid", "state-in", "state-out", "scale", "settle" }, {},
+                              { "fatal-x-errors" }, 1, 1, "BUNDLE is" }, screenshot },
         };
         return table;
     }

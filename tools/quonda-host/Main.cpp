@@ -19,7 +19,7 @@ namespace
         "                     [--tempo-at T:BPM,...] [--set-at T:NAME=VALUE,...]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
         "  quonda-host screenshot BUNDLE --out OUT.png [--sample FILE [--grid N]] [--state-in FILE] [--state-out FILE]\n"
-        "                         [--scale S] [--settle S]\n"
+        "                         [--scale S] [--settle S] [--fatal-x-errors]\n"
         "\n"
         "  LIST is time_s:note[:velocity[:length_s]],... (velocity 1-127, default 100; length 0.25 s)\n"
         "  --set takes a parameter id or name and a value in its own units or its text (pitch=7, Mode=Vinyl)\n"
@@ -30,6 +30,8 @@ namespace
         "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n"
         "  screenshot opens the plug-in's window on the X display (DISPLAY) at S times its size (0.6-2.5,\n"
         "             default 1), writes its picture once painted; --state-out saves the state with the window open\n"
+        "  --fatal-x-errors keeps Xlib's default X error handler, as some hosts do: any X error ends the\n"
+        "           process (exit 1); without it X errors are counted (xErrors) and ignored\n"
         "  render plays at the pace of a sound card; --fast renders as fast as it can while reporting\n"
         "           real-time processing, --offline as fast as it can in non-realtime processing (as a DAW\n"
         "           exports; --settle then defaults to 0)\n"
@@ -41,7 +43,10 @@ int main (int argc, char* argv[])
 {
     const auto args = quondatools::argumentsOf (argc, argv);
 
-    prepareXlib();  // before any copy of JUCE opens the display
+    // Before any copy of JUCE opens the display, so before the options are read in full.
+    prepareXlib (! args.isEmpty() && args[0] == "screenshot" && args.contains ("--fatal-x-errors")
+                     ? XErrorHandling::fatal
+                     : XErrorHandling::countAndIgnore);
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     juce::VST3PluginFormat format;
 

@@ -65,12 +65,15 @@ namespace quondahost
         }
     }
 
-    void prepareXlib()
+    void prepareXlib (XErrorHandling handling)
     {
-        static const bool prepared = []
+        static const bool prepared = [handling]
         {
             XInitThreads();
-            XSetErrorHandler (countAndIgnore);
+
+            if (handling == XErrorHandling::countAndIgnore)
+                XSetErrorHandler (countAndIgnore);
+
             return true;
         }();
 

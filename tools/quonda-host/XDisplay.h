@@ -7,13 +7,20 @@
 // settings alone when they are not a standalone application.
 namespace quondahost
 {
-    // Switches on Xlib's thread support and installs an error handler that counts X errors
-    // and ignores them, as a DAW does: Xlib's default handler ends the process on the first
-    // harmless error (a BadAtom from a property query, say). Call before anything opens a
-    // display; calling it again does nothing.
-    void prepareXlib();
+    enum class XErrorHandling
+    {
+        countAndIgnore,     // as many DAWs do: a harmless error (a BadAtom, say) costs nothing
+        fatal               // Xlib's default handler, as other hosts keep: it prints the error
+                            // and ends the process with exit code 1
+    };
 
-    // X errors seen, and ignored, since prepareXlib.
+    // Switches on Xlib's thread support and, to count and ignore X errors, installs an error
+    // handler of its own; `fatal` leaves Xlib's default handler in place. Call before anything
+    // opens a display; the first call decides, calling it again does nothing.
+    void prepareXlib (XErrorHandling = XErrorHandling::countAndIgnore);
+
+    // X errors seen, and ignored, since prepareXlib. Stays 0 with the fatal handler, where
+    // a process that is still running has met none.
     int xErrorCount();
 
     // A connection of its own to the X server named by DISPLAY, to read back what the
