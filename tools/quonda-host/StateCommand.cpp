@@ -1,6 +1,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "Render.h"
+#include "engine/StoredState.h"
 #include "tools/common/Json.h"
 
 namespace quondahost
@@ -39,7 +40,7 @@ namespace quondahost
         if (const auto xml = juce::AudioProcessor::getXmlFromBinary (output.getData(), (int) output.getSize()))
         {
             object->setProperty ("root", xml->getTagName());
-            object->setProperty ("version", xml->getStringAttribute ("version"));
+            object->setProperty ("version", xml->getStringAttribute (lorvex::StoredState::versionAttribute));
 
             juce::Array<juce::var> children;
 
