@@ -12,7 +12,8 @@ scripts/build.sh build -DCMAKE_BUILD_TYPE=Release
 (cd build && ctest -j "$jobs" -LE display --output-on-failure --timeout 900)
 # The display group opens the plug-in's window: on a virtual X server of its own, large
 # enough for the window at 2.5 times its size (its tests run one at a time). It leaves the
-# instrument window's pictures in out/ (instrument-window.png, instrument-window-x2.png).
+# instrument window's pictures in out/ (instrument-window.png, instrument-window-x2.png, and
+# instrument-window-x2.5.png: the window dragged to its largest).
 (images="$PWD/out"; cd build && QUONDA_TEST_IMAGES="$images" \
     xvfb-run -a -s "-screen 0 2560x1800x24" ctest -L display --output-on-failure --timeout 900)
 

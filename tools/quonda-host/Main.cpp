@@ -22,7 +22,7 @@ namespace
         "                     [--tempo-at T:BPM,...] [--set-at T:NAME=VALUE,...]\n"
         "  quonda-host state BUNDLE --state-in FILE [--settle S]\n"
         "  quonda-host screenshot BUNDLE --out OUT.png [--sample FILE [--grid N]] [--state-in FILE] [--state-out FILE]\n"
-        "                         [--scale S] [--settle S] [--fatal-x-errors]\n"
+        "                         [--scale S] [--width W] [--settle S] [--fatal-x-errors]\n"
         "\n"
         "  LIST is time_s:note[:velocity[:length_s]],... (velocity 1-127, default 100; length 0.25 s)\n"
         "  --set takes a parameter id or name and a value in its own units or its text (pitch=7, Mode=Vinyl)\n"
@@ -32,7 +32,9 @@ namespace
         "  without --out the render is only measured (peak, RMS, non-finite and subnormal samples)\n"
         "  --settle is the real time the plug-in runs before rendering or answering (default 0.5 s)\n"
         "  screenshot opens the plug-in's window on the X display (DISPLAY) at S times its size (0.6-2.5,\n"
-        "             default 1), writes its picture once painted; --state-out saves the state with the window open\n"
+        "             default 1), writes its picture once painted; --state-out saves the state with the window open;\n"
+        "             --width resizes the open window to W points wide at its aspect, as dragging its corner does\n"
+        "             (within its limits, 0.6 to 2.5 times its size), S staying the pixels per point\n"
         "  --fatal-x-errors keeps Xlib's default X error handler, as some hosts do: any X error ends the\n"
         "           process (exit 1); without it X errors are counted (xErrors) and ignored\n"
         "  render plays at the pace of a sound card; --fast renders as fast as it can while reporting\n"
@@ -414,6 +416,16 @@ namespace
         ScreenshotJob job;
         job.out = here.getChildFile (options.get ("out"));
         job.scale = options.number ("scale", job.scale, 0.6, 2.5);
+
+        if (options.has ("width"))
+        {
+            const auto width = options.number ("width", 0.0, 1.0, 100000.0);
+
+            if (width != std::floor (width))
+                throw UsageError { "--width must be a whole number of points" };
+
+            job.width = (int) width;
+        }
         job.settleSeconds = options.number ("settle", job.settleSeconds, 0.0, 60.0);
 
         XScreenReader screen;
@@ -444,7 +456,11 @@ namespace
         Screenshot shot;
 
         if (const auto taken = takeScreenshot (instance, screen, job, shot); taken.failed())
+        {
+            if (shot.widthRefused)
+                throw UsageError { taken.getErrorMessage() };
             throw taken;
+        }
 
         auto* object = new juce::DynamicObject();
         object->setProperty ("out", job.out.getFullPathName());
@@ -496,7 +512,7 @@ int main (int argc, char* argv[])
 
         if (command == "screenshot")
             return screenshot (format, bundle, parseOptions (args, 2, { "out", "sample", "grid", "state-in", "state-out",
-                                                                         "scale", "settle" },
+                                                                         "scale", "width", "settle" },
                                                          { "fatal-x-errors" }));
 
         throw UsageError { "unknown command \"" + command + "\"" };
