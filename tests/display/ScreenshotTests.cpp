@@ -4,8 +4,10 @@
 // hold for any editor the bundle shows.
 
 #include "DisplayFixture.h"
+#include "editor/EditorLayout.h"
 #include "support/TestImages.h"
 #include "tools/quonda-host/Screenshot.h"
+#include <array>
 #include <optional>
 
 using namespace hosttest;
@@ -148,6 +150,43 @@ TEST_F (DisplayScreenshot, OpeningTheWindowEditsNothing)
     ASSERT_GT (saved.getSize(), 8u);
     EXPECT_EQ (bytesOf (b), saved) << "the state saved with the window open is the state handed in";
     EXPECT_EQ (bytesOf (c), saved) << "--sample hands over the session as render does";
+}
+
+TEST_F (DisplayScreenshot, TheGridRowLightsTheGridOfTheSessionHandedIn)
+{
+    ScratchDir scratch;
+    const auto loop = makeDemoLoop (scratch);
+    const auto row = lorvex::buildInstrumentLayout().scaledBounds ("grid", 1.0f);
+    ASSERT_FALSE (row.isEmpty());
+
+    // A lit choice wears the warm accent face, the others the dark one: the warmth (red
+    // less blue) of each third of the row, "8", "16" and "32".
+    auto warmthOfChoices = [&row] (const juce::Image& picture)
+    {
+        std::array<int, 3> warmth {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int x0 = row.getX() + i * row.getWidth() / 3, x1 = row.getX() + (i + 1) * row.getWidth() / 3;
+            const auto c = testsupport::averageColour (picture, juce::Rectangle<int> (x0, row.getY(), x1 - x0, row.getHeight()).reduced (3));
+            warmth[(size_t) i] = (int) c.getRed() - (int) c.getBlue();
+        }
+        return warmth;
+    };
+
+    for (const auto& [grid, lit] : { std::pair { "32", 2 }, std::pair { "8", 0 }, std::pair { "16", 1 } })
+    {
+        const auto shot = screenshot (scratch.file ("grid.png"), { "--sample", loop.getFullPathName(), "--grid", grid });
+        ASSERT_TRUE (shot.picture.isValid()) << grid;
+        if (juce::String (grid) == "32")
+            testsupport::saveForLook (shot.picture, "instrument-window-grid-32");
+
+        const auto warmth = warmthOfChoices (shot.picture);
+        for (int i = 0; i < 3; ++i)
+            if (i != lit)
+                EXPECT_GT (warmth[(size_t) lit], warmth[(size_t) i] + 40)
+                    << "--grid " << grid << ": choice " << lit << " lit, not " << i
+                    << " (warmth " << warmth[0] << ", " << warmth[1] << ", " << warmth[2] << ")";
+    }
 }
 
 TEST_F (DisplayScreenshot, BadArgumentsAndFailuresWriteNoPicture)
