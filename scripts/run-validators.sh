@@ -66,12 +66,16 @@ pluginvalPassed() {
     return 1
 }
 
+# pluginval stops a run that prints nothing for --timeout-ms (30 s by default); its editor
+# automation test runs about 10 s quietly, far longer on a loaded machine, so the limit is
+# only a hang guard here.
+pluginval=("$validators/pluginval" --strictness-level 10 --timeout-ms 300000)
+
 run "validator -e" steinbergPassed "$validators/validator" -e "$bundle"
-run "pluginval 10, fixed order" pluginvalPassed \
-    "$validators/pluginval" --strictness-level 10 --validate "$bundle"
+run "pluginval 10, fixed order" pluginvalPassed "${pluginval[@]}" --validate "$bundle"
 for seed in "${seeds[@]}"; do
     run "pluginval 10, --randomise --random-seed $seed" pluginvalPassed \
-        "$validators/pluginval" --strictness-level 10 --randomise --random-seed "$seed" --validate "$bundle"
+        "${pluginval[@]}" --randomise --random-seed "$seed" --validate "$bundle"
 done
 
 [[ $failed -eq 0 ]] || { echo "validators: a run failed" >&2; exit 1; }
