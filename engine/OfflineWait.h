@@ -32,13 +32,17 @@ namespace lorvex
 
         // Audio thread. Checks `ready` at once, after every wake-up and at least every
         // `recheckMs`, until it holds or waits are ended, or until `progress` (any value
-        // that changes whenever the work moves) stayed the same for `limitSeconds` of `clock`.
+        // that changes whenever the work moves) was seen the same for `limitSeconds` of
+        // `clock`. A look that comes late, because the waiting thread itself got no time
+        // (a machine too loaded to run it, a paused process), counts for no more than
+        // `maxLookGapMs`: in such a gap the work's threads most likely got none either.
         template <typename Ready, typename Progress>
         Outcome waitUntil (Ready&& ready, Progress&& progress, double limitSeconds, Clock clock) noexcept
         {
             const auto epoch = endEpoch.load();
             auto seen = progress();
-            auto movedAt = clock();
+            auto lastLook = clock();
+            double stoodStill = 0.0;
 
             for (;;)
             {
@@ -49,12 +53,15 @@ namespace lorvex
                     return Outcome::ended;
 
                 const auto now = clock();
+                const auto sinceLastLook = juce::jlimit (0.0, maxLookGapMs / 1000.0, now - lastLook);
+                lastLook = now;
+
                 if (const auto current = progress(); current != seen)
                 {
                     seen = current;
-                    movedAt = now;
+                    stoodStill = 0.0;
                 }
-                else if (now - movedAt >= limitSeconds)
+                else if ((stoodStill += sinceLastLook) >= limitSeconds)
                 {
                     return Outcome::timedOut;
                 }
@@ -74,6 +81,7 @@ namespace lorvex
         bool isClosed() const noexcept          { return closed.load(); }
 
         static constexpr int recheckMs = 5;
+        static constexpr int maxLookGapMs = 4 * recheckMs;
 
     private:
         juce::WaitableEvent wake;

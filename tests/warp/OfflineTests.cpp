@@ -168,6 +168,34 @@ TEST (Offline, ATempoOrPitchChangeIsRebuiltAtOnceAndItsRenderAwaitedHoweverSlowT
     }
 }
 
+// A machine that stops the whole process for a while (too loaded to run it, paused): the
+// clock jumps far past the limit between two looks of the waiting block, while the work
+// had no time to move either. The block waits on until the work is done.
+TEST (Offline, AClockThatJumpsWhileTheProcessGotNoTimeDoesNotEndAWait)
+{
+    Rig rig;
+    rig.processor->setNonRealtime (true);
+    rig.processor->setMonotonicClock (&readHandClock);
+    rig.processor->setOfflineWaitLimit (50);
+    auto blocked = std::make_unique<BlockedRenders> (*rig.processor);
+    loadStretched (rig);
+
+    std::atomic<bool> done { false };
+    juce::AudioBuffer<float> waited;
+    std::thread audio ([&] { waited = rig.play (37, played); done = true; });
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.processor->getOfflineWaitCount() == 1; }, 10000));
+    handClock = handClock.load() + 1.0;     // twenty times the limit at once
+    blocked.reset();                        // the work moves again
+    const bool ended = testsupport::pumpUntil ([&] { return done.load(); }, 20000);
+    audio.join();
+    ASSERT_TRUE (ended);
+    EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 0);
+
+    ASSERT_TRUE (rig.waitForRenders());
+    const auto settled = rig.play (37, played);
+    EXPECT_GT (testsupport::correlation (waited, 0, settled, 0, played), 0.99);
+}
+
 TEST (Offline, RealTimeWithAStartUpBurstNeverWaitsAndASustainedFastPaceDoes)
 {
     Rig rig;
