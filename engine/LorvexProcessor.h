@@ -227,10 +227,10 @@ private:
     std::atomic<int> pendingRenders { 0 };
     std::atomic<int> blocksInProgress { 0 };
     std::atomic<int> offlineWaits { 0 }, offlineTimeouts { 0 }, offlineSkips { 0 };
-    // What shows a waiting block that its work moves: every timer tick and the start and
-    // end of every rebuild count on the message thread (and the time inside a rebuild
-    // counts as moving); every block of render work, every job's end and every result
-    // taken count for the renders.
+    // What shows a waiting block that its work moves: every timer tick (which serves the
+    // rebuilds asked for) and the start and end of every rebuild count on the message
+    // thread, and the time inside a rebuild counts as moving; every block of render work,
+    // every job's end and every result taken count for the renders.
     std::atomic<juce::uint32> messageThreadProgress { 0 };
     std::atomic<bool> messageThreadRebuilding { false };
     std::shared_ptr<lorvex::RenderProgressCounter> renderProgress = std::make_shared<lorvex::RenderProgressCounter> (0);
@@ -271,8 +271,9 @@ private:
         bool taken = false;
         juce::uint32 number = 0;
     };
-    // What a block's voices still wait for.
-    enum class BlockWork : juce::uint8 { done, messageThread, renders };
+    // What a block's voices still wait for: a restored session to be applied, a rebuild
+    // (which the message thread's next tick serves), or renders.
+    enum class BlockWork : juce::uint8 { done, restore, rebuild, renders };
     bool updateProcessingMode (int numSamples) noexcept;
     void awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept;
     bool isRebuildStale() const noexcept;

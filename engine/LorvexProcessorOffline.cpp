@@ -129,16 +129,16 @@ void LorvexProcessor::awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept
 LorvexProcessor::BlockWork LorvexProcessor::blockWorkLeft (juce::uint32 pads, RebuildTicket& ticket) noexcept
 {
     if (storedState.isSessionRestorePending())
-        return BlockWork::messageThread;
+        return BlockWork::restore;
 
     if (ticket.taken && (juce::int32) (rebuildsServed.load() - ticket.number) < 0)
-        return BlockWork::messageThread;
+        return BlockWork::rebuild;
 
     // A change that came after the last rebuild (a restored state's own, for one).
     if (isRebuildStale())
     {
         ticket = { true, rebuildRequests.fetch_add (1) + 1 };
-        return BlockWork::messageThread;
+        return BlockWork::rebuild;
     }
 
     if (pendingRenders.load() == 0)
@@ -163,14 +163,16 @@ LorvexProcessor::BlockWork LorvexProcessor::blockWorkLeft (juce::uint32 pads, Re
 }
 
 // A value that changes whenever the work the block waits for moves, including a move
-// from waiting for the message thread to waiting for the renders or back. A message
-// thread inside a rebuild counts as moving on every look, however long the rebuild takes.
+// from one kind of work to another. A message thread inside a rebuild counts as moving on
+// every look, however long the rebuild takes. A restored session is applied in one call
+// that shows nothing while it runs, and ticks that go on while it stays pending do not
+// bring it closer: that wait is bounded by the limit alone.
 juce::uint64 LorvexProcessor::progressOf (BlockWork work) noexcept
 {
     juce::uint32 count = 0;
     if (work == BlockWork::renders)
         count = renderProgress->load();
-    else if (work == BlockWork::messageThread)
+    else if (work == BlockWork::rebuild)
         count = messageThreadProgress.load() + (messageThreadRebuilding.load() ? ++rebuildLooks : 0u);
     return (juce::uint64 { (juce::uint8) work } << 32) | count;
 }
