@@ -8,6 +8,9 @@
 #include "kit/VaryBinding.h"
 #include "kit/layout/LayoutTag.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace lorvex
 {
     namespace
@@ -126,7 +129,7 @@ namespace lorvex
 
         // The grid choice is shown like every other control (the window shows only what
         // the top bar has added), so that the editor offers the equal-grid chop at all.
-        gridButtons.setSelectedIndex (1);
+        // syncFromSession lights the session's grid.
         gridButtons.onChange = [this] (int index, bool) { onGridChop (index); };
         addAndMakeVisible (gridButtons);
 
@@ -174,6 +177,11 @@ namespace lorvex
         if (! sensitivityDragging)
             sensitivityKnob.slider.setValue (session.sensitivity, juce::dontSendNotification);
         snapButton.setToggleState (session.snap, juce::dontSendNotification);
+
+        // The grid the markers were last cut with, also after a restore or a chop made
+        // elsewhere; a stored grid the row does not offer lights no choice.
+        const auto* grid = std::find (std::begin (gridChoices), std::end (gridChoices), session.gridDivisions);
+        gridButtons.setSelectedIndex (grid != std::end (gridChoices) ? (int) (grid - std::begin (gridChoices)) : -1);
 
         for (auto* c : std::initializer_list<juce::Component*> { &halveButton, &doubleButton, &tapButton, &detectButton,
                                                                  &barsBox, &autoChopButton, &sensitivityKnob, &snapButton,

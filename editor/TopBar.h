@@ -127,6 +127,8 @@ namespace lorvex
         void onSensitivityDragEnded();
         void onSnapToggled();
         void onGridChop (int index);
+        // The slices of each grid choice, in the row's order.
+        static constexpr int gridChoices[] { 8, 16, 32 };
         void onConfirmAll();
         void onClearMarkers();
         void autoChop();

@@ -1,5 +1,7 @@
 #include "editor/TopBar.h"
 
+#include <iterator>
+
 namespace lorvex
 {
     namespace
@@ -126,7 +128,10 @@ namespace lorvex
         }
     }
 
-    void TopBar::onGridChop (int index) { session.gridChop (8 << juce::jlimit (0, 2, index)); }
+    void TopBar::onGridChop (int index)
+    {
+        session.gridChop (gridChoices[juce::jlimit (0, (int) std::size (gridChoices) - 1, index)]);
+    }
     void TopBar::onConfirmAll() { session.confirmAllMarkers(); }
     void TopBar::onClearMarkers() { session.clearMarkers(); }
 }

@@ -243,7 +243,7 @@ namespace lorvex
             }
 
             const auto x = sampleToX ((double) m.position);
-            if (x < p.getX() - 20.0f || x > p.getRight() + 20.0f)
+            if (x < p.getX() - 20.0f * s || x > p.getRight() + 20.0f * s)
                 continue;
 
             const bool selected = m.id == selectedMarkerId;
@@ -256,9 +256,11 @@ namespace lorvex
                 g.setColour ((selected ? selectedColour : padColour).withAlpha (lineAlpha));
                 g.fillRect (juce::Rectangle<float> (x - s / 2.0f, p.getY(), s, p.getHeight()));
 
-                const juce::Rectangle<float> tag (x, p.getY() + 2.0f, 22.0f, 16.0f);
+                // The tag grows with the window as its number's font does, so that the
+                // number fits it at every size.
+                const juce::Rectangle<float> tag (x, p.getY() + 2.0f * s, 22.0f * s, 16.0f * s);
                 g.setColour (padColour.withAlpha (inLoop ? 0.2f : 0.1f));
-                g.fillRoundedRectangle (tag, 3.0f);
+                g.fillRoundedRectangle (tag, 3.0f * s);
                 g.setColour (inLoop ? gridColour : barNumberColour);
                 g.drawText (pad >= 0 ? juce::String (pad + 1) : juce::String ("-"), tag, juce::Justification::centred, true);
             }
@@ -270,18 +272,18 @@ namespace lorvex
                     colour = tq::lightened (colour, 5.0f / 7.0f);
                 g.setColour (colour);
 
-                const float dashes[] { 5.0f, 4.0f };
-                g.drawDashedLine ({ x, p.getY() + 12.0f, x, p.getBottom() }, dashes, 2, selected ? 2.0f : 1.2f);
+                const float dashes[] { 5.0f * s, 4.0f * s };
+                g.drawDashedLine ({ x, p.getY() + 12.0f * s, x, p.getBottom() }, dashes, 2, (selected ? 2.0f : 1.2f) * s);
 
                 juce::Path head;
-                head.addTriangle (x - 5.0f, p.getY() + 1.0f, x + 5.0f, p.getY() + 1.0f, x, p.getY() + 10.0f);
-                g.strokePath (head, juce::PathStrokeType (1.3f));
+                head.addTriangle (x - 5.0f * s, p.getY() + s, x + 5.0f * s, p.getY() + s, x, p.getY() + 10.0f * s);
+                g.strokePath (head, juce::PathStrokeType (1.3f * s));
             }
 
             if (hovered && ! selected)
             {
                 g.setColour (frameColour.withAlpha (0.12f));
-                g.fillRect (juce::Rectangle<float> (x - 5.0f, p.getY(), 10.0f, p.getHeight()));
+                g.fillRect (juce::Rectangle<float> (x - 5.0f * s, p.getY(), 10.0f * s, p.getHeight()));
             }
         }
     }

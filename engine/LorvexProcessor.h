@@ -102,24 +102,34 @@ public:
 
     //==============================================================================
     // Offline processing. While the host processes offline (non-realtime), or sustainedly
-    // faster than real time without saying so, a block that starts pad voices first waits,
-    // up to the wait limit, for the work they need: a restored session not yet applied, a
-    // parameter, state or tempo change not yet rebuilt (offline there is no debounce), and
-    // the "Warp" renders of the pads it starts. The work runs where it always runs (message
-    // thread, render thread); the audio thread only waits. In real time nothing waits.
+    // faster than real time without saying so, a block that starts pad voices first waits
+    // for the work they need: a restored session not yet applied, a parameter, state or
+    // tempo change not yet rebuilt (offline there is no debounce), and the "Warp" renders
+    // of the pads it starts. The work runs where it always runs (message thread, render
+    // thread); the audio thread only waits. In real time nothing waits.
+    //
+    // A block waits for as long as that work moves (the render thread works through its
+    // renders, the message thread ticks or rebuilds), however long it takes on a slow or
+    // busy machine. Only a stretch of the wait limit in which it did not move at all ends
+    // the wait unfinished; later blocks then wait again only once that work has moved, so
+    // that an export whose host blocks the message thread pays the limit once.
 
-    // Blocks that waited for work, and those whose wait ran out before it was done.
+    // Blocks that waited for work, those whose wait ended with the work standing still,
+    // and those that did not wait because the work still stood still since.
     int getOfflineWaitCount() const noexcept     { return offlineWaits.load(); }
     int getOfflineTimeoutCount() const noexcept  { return offlineTimeouts.load(); }
+    int getOfflineSkipCount() const noexcept     { return offlineSkips.load(); }
     // The last block was processed as offline.
     bool isProcessingOffline() const noexcept    { return offlineActive.load(); }
 
-    // The longest one block waits, in milliseconds.
+    // How long, in milliseconds, the work a block waits for may stand still before the
+    // block plays with what it has.
     void setOfflineWaitLimit (int milliseconds) noexcept { offlineWaitLimitMs = juce::jmax (0, milliseconds); }
     static constexpr int defaultOfflineWaitLimitMs = 5000;
 
-    // Seconds of a monotonic clock, by which the audio thread measures the host's pace.
-    // Replaceable while no block is being processed (tests drive the pace with their own).
+    // Seconds of a monotonic clock, by which the audio thread measures the host's pace and
+    // how long the work it waits for stands still. Replaceable while no block is being
+    // processed (tests drive time with their own).
     using MonotonicClock = double (*)() noexcept;
     void setMonotonicClock (MonotonicClock clock) noexcept { monotonicClock = clock; }
     static double steadySeconds() noexcept;
@@ -216,13 +226,19 @@ private:
     std::atomic<double> rebuiltBpm { 0.0 };
     std::atomic<int> pendingRenders { 0 };
     std::atomic<int> blocksInProgress { 0 };
-    std::atomic<int> offlineWaits { 0 }, offlineTimeouts { 0 };
-    // Counted by every timer tick. A wait that ran out while it stood still (a host that
-    // blocks the message thread during its export) makes later blocks not wait until it
-    // moves again, so such an export pays the limit once, not for every note.
-    std::atomic<juce::uint32> messageThreadTicks { 0 };
-    bool messageThreadStalled = false;                  // audio thread
-    juce::uint32 stalledAtTick = 0;
+    std::atomic<int> offlineWaits { 0 }, offlineTimeouts { 0 }, offlineSkips { 0 };
+    // What shows a waiting block that its work moves: every timer tick (which serves the
+    // rebuilds asked for) and the start and end of every rebuild count on the message
+    // thread, and the time inside a rebuild counts as moving; every block of render work,
+    // every job's end and every result taken count for the renders.
+    std::atomic<juce::uint32> messageThreadProgress { 0 };
+    std::atomic<bool> messageThreadRebuilding { false };
+    std::shared_ptr<lorvex::RenderProgressCounter> renderProgress = std::make_shared<lorvex::RenderProgressCounter> (0);
+    // Audio thread: the last wait ended with its work standing still, and how far both
+    // kinds of work had come then.
+    bool workStoodStill = false;
+    juce::uint32 stillMessageProgress = 0, stillRenderProgress = 0;
+    juce::uint32 rebuildLooks = 0;
     std::atomic<int> offlineWaitLimitMs { defaultOfflineWaitLimitMs };
 
     std::atomic<float>* gainValue = nullptr;
@@ -255,11 +271,16 @@ private:
         bool taken = false;
         juce::uint32 number = 0;
     };
+    // What a block's voices still wait for: a restored session to be applied, a rebuild
+    // (which the message thread's next tick serves), or renders.
+    enum class BlockWork : juce::uint8 { done, restore, rebuild, renders };
     bool updateProcessingMode (int numSamples) noexcept;
     void awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept;
     bool isRebuildStale() const noexcept;
     RebuildTicket requestRebuildIfStale() noexcept;
-    bool isBlockWorkDone (juce::uint32 pads, RebuildTicket& ticket) noexcept;
+    BlockWork blockWorkLeft (juce::uint32 pads, RebuildTicket& ticket) noexcept;
+    juce::uint64 progressOf (BlockWork work) noexcept;
+    bool hasMovedSinceItStoodStill (BlockWork work) const noexcept;
     void waitForBlocksToEnd() noexcept;
 
     // Message-thread steps of rebuild and the timer.

@@ -1,9 +1,9 @@
 // Offline processing of LorvexProcessor: faster than real time an export would otherwise
 // play the stand-ins and old renders that real-time playback plays only for the moment a
 // change takes to reach them, and at 30 times real time that moment is seconds of music.
-// So while the host processes offline a block that starts pad voices waits (within a
-// limit) for the work those voices need. The audio-thread parts never allocate and hold
-// no lock while they wait.
+// So while the host processes offline a block that starts pad voices waits for the work
+// those voices need, for as long as that work moves. The audio-thread parts never
+// allocate and hold no lock while they wait.
 #include "engine/LorvexProcessor.h"
 #include "engine/BlockMidi.h"
 #include "engine/MessageThread.h"
@@ -87,59 +87,66 @@ void LorvexProcessor::awaitBlockWork (const juce::MidiBuffer& hostMidi) noexcept
     if (pads == 0 || offlineWait.isClosed() || lorvex::isMessageThread())
         return;
 
-    const auto ticks = messageThreadTicks.load();
-    if (messageThreadStalled && ticks == stalledAtTick)
+    auto work = blockWorkLeft (pads, ticket);
+    if (work == BlockWork::done)
         return;
-    messageThreadStalled = false;
 
-    bool waited = false;
-    const auto start = monotonicClock();
-    const auto outcome = offlineWait.waitUntil ([&]
+    if (workStoodStill)
     {
-        if (isBlockWorkDone (pads, ticket))
-            return true;
-        if (! waited)
+        if (! hasMovedSinceItStoodStill (work))
         {
-            waited = true;
-            ++offlineWaits;
+            ++offlineSkips;
+            return;
         }
-        return false;
-    }, offlineWaitLimitMs.load());
+        workStoodStill = false;
+    }
+
+    ++offlineWaits;
+    const auto start = monotonicClock();
+    const auto outcome = offlineWait.waitUntil ([&] { return (work = blockWorkLeft (pads, ticket)) == BlockWork::done; },
+                                                [&] { return progressOf (work); },
+                                                offlineWaitLimitMs.load() / 1000.0, monotonicClock);
 
     waitedSeconds += juce::jmax (0.0, monotonicClock() - start);
     if (outcome == lorvex::OfflineWait::Outcome::timedOut)
     {
         ++offlineTimeouts;
-        // Only a wait long enough for several ticks tells a message thread that stands still.
-        messageThreadStalled = messageThreadTicks.load() == ticks && offlineWaitLimitMs.load() >= stallTicks * timerIntervalMs;
-        stalledAtTick = ticks;
+        // Only a stretch long enough for several ticks tells work that stands still from
+        // a message thread between two ticks.
+        if (offlineWaitLimitMs.load() >= stallTicks * timerIntervalMs)
+        {
+            workStoodStill = true;
+            stillMessageProgress = messageThreadProgress.load();
+            stillRenderProgress = renderProgress->load();
+        }
     }
 }
 
-// The block's voices would start from the snapshot as it is now: is everything they need
-// in it? The order of the loads matters: a rebuild stores the snapshot, then the render
-// count, then the served request, so each step here sees at least what the one before saw.
-bool LorvexProcessor::isBlockWorkDone (juce::uint32 pads, RebuildTicket& ticket) noexcept
+// The block's voices would start from the snapshot as it is now: what of what they need
+// is missing from it? The order of the loads matters: a rebuild stores the snapshot, then
+// the render count, then the served request, so each step here sees at least what the one
+// before saw.
+LorvexProcessor::BlockWork LorvexProcessor::blockWorkLeft (juce::uint32 pads, RebuildTicket& ticket) noexcept
 {
     if (storedState.isSessionRestorePending())
-        return false;
+        return BlockWork::restore;
 
     if (ticket.taken && (juce::int32) (rebuildsServed.load() - ticket.number) < 0)
-        return false;
+        return BlockWork::rebuild;
 
     // A change that came after the last rebuild (a restored state's own, for one).
     if (isRebuildStale())
     {
         ticket = { true, rebuildRequests.fetch_add (1) + 1 };
-        return false;
+        return BlockWork::rebuild;
     }
 
     if (pendingRenders.load() == 0)
-        return true;
+        return BlockWork::done;
 
     const auto snapshot = currentSnapshot.load();
     if (snapshot == nullptr || snapshot->vinyl)
-        return true;
+        return BlockWork::done;
 
     // The keys the rebuild asked for: the parameters without vary offsets plus each pad's
     // own pitch. A voice's varied pitch plays the nearest of them, as in real time.
@@ -150,9 +157,31 @@ bool LorvexProcessor::isBlockWorkDone (juce::uint32 pads, RebuildTicket& ticket)
             continue;
         const auto& settings = snapshot->pads[(size_t) pad];
         if (! hasVariant (*snapshot, base + settings.pitch * 100 + settings.fine))
-            return false;
+            return BlockWork::renders;
     }
-    return true;
+    return BlockWork::done;
+}
+
+// A value that changes whenever the work the block waits for moves, including a move
+// from one kind of work to another. A message thread inside a rebuild counts as moving on
+// every look, however long the rebuild takes. A restored session is applied in one call
+// that shows nothing while it runs, and ticks that go on while it stays pending do not
+// bring it closer: that wait is bounded by the limit alone.
+juce::uint64 LorvexProcessor::progressOf (BlockWork work) noexcept
+{
+    juce::uint32 count = 0;
+    if (work == BlockWork::renders)
+        count = renderProgress->load();
+    else if (work == BlockWork::rebuild)
+        count = messageThreadProgress.load() + (messageThreadRebuilding.load() ? ++rebuildLooks : 0u);
+    return (juce::uint64 { (juce::uint8) work } << 32) | count;
+}
+
+bool LorvexProcessor::hasMovedSinceItStoodStill (BlockWork work) const noexcept
+{
+    if (work == BlockWork::renders)
+        return renderProgress->load() != stillRenderProgress;
+    return messageThreadProgress.load() != stillMessageProgress || messageThreadRebuilding.load();
 }
 
 // A host must not destroy the instance while a block runs, but one whose audio thread is
@@ -189,7 +218,7 @@ void LorvexProcessor::publishRenderProgress() noexcept
 // Every tick also shows the audio thread that the message thread runs.
 void LorvexProcessor::keepTimerInterval()
 {
-    ++messageThreadTicks;
+    ++messageThreadProgress;
     const auto wanted = offlineActive.load() ? offlineTimerIntervalMs : timerIntervalMs;
     if (getTimerInterval() != wanted)
         startTimer (wanted);

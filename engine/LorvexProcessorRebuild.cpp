@@ -4,9 +4,31 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    // Shows a waiting offline block that the message thread is rebuilding, from the start
+    // to the end of the rebuild.
+    struct RebuildInProgress
+    {
+        RebuildInProgress (std::atomic<juce::uint32>& p, std::atomic<bool>& f) noexcept : progress (p), flag (f)
+        {
+            flag = true;
+            ++progress;
+        }
+        ~RebuildInProgress()
+        {
+            ++progress;
+            flag = false;
+        }
+        std::atomic<juce::uint32>& progress;
+        std::atomic<bool>& flag;
+    };
+}
+
 void LorvexProcessor::rebuild()
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    const RebuildInProgress inProgress (messageThreadProgress, messageThreadRebuilding);
 
     const auto effectiveBpm = getEffectiveBpm();
     lastEffectiveBpm = effectiveBpm;
@@ -109,6 +131,7 @@ void LorvexProcessor::requestRender (juce::int32 key)
     job.key = key;
     job.alive = aliveToken;
     job.latestGeneration = renderBook.generationForWorkers();
+    job.progress = renderProgress;
     job.probe = renderProbe;
 
     // The handler runs on the message thread, and only while the alive token exists.
@@ -131,6 +154,7 @@ void LorvexProcessor::handleRenderResult (const lorvex::RenderResult& result)
         bufferKeepAlive.push_back (result.buffer);
         publishSnapshot();
     }
+    ++*renderProgress;
     publishRenderProgress();
 }
 

@@ -2,12 +2,16 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
-#include <cmath>
 
 namespace lorvex
 {
-    /** Lets the audio thread wait, within a limit, for work that other threads do for it,
-        and lets those threads wake it early or end its waits.
+    /** Lets the audio thread wait for work that other threads do for it, for as long as
+        that work moves, and lets those threads wake it early or end its waits.
+
+        A wait is bounded by progress, not by the clock alone: on a busy machine the work
+        may take many times its usual time, and while it still moves waiting on is right.
+        Only a stretch of `limit` in which the work did not move at all (a host that blocks
+        the thread doing it, a render that hangs) ends a wait unfinished.
 
         The waiting thread holds no lock while it waits (only the event's own mutex, inside
         the event, for an instant) and nothing here allocates, so the message thread and
@@ -19,17 +23,26 @@ namespace lorvex
         enum class Outcome
         {
             ready,          // the work was done
-            timedOut,       // the limit passed first
+            timedOut,       // the work stood still for the whole limit
             ended           // endWaits or close was called meanwhile
         };
 
+        // Seconds of a monotonic clock.
+        using Clock = double (*)() noexcept;
+
         // Audio thread. Checks `ready` at once, after every wake-up and at least every
-        // `recheckMs`, until it holds, `limitMs` have passed, or waits are ended.
-        template <typename Ready>
-        Outcome waitUntil (Ready&& ready, int limitMs) noexcept
+        // `recheckMs`, until it holds or waits are ended, or until `progress` (any value
+        // that changes whenever the work moves) was seen the same for `limitSeconds` of
+        // `clock`. A look that comes late, because the waiting thread itself got no time
+        // (a machine too loaded to run it, a paused process), counts for no more than
+        // `maxLookGapMs`: in such a gap the work's threads most likely got none either.
+        template <typename Ready, typename Progress>
+        Outcome waitUntil (Ready&& ready, Progress&& progress, double limitSeconds, Clock clock) noexcept
         {
             const auto epoch = endEpoch.load();
-            const auto deadline = juce::Time::getMillisecondCounterHiRes() + (double) juce::jmax (0, limitMs);
+            auto seen = progress();
+            auto lastLook = clock();
+            double stoodStill = 0.0;
 
             for (;;)
             {
@@ -39,11 +52,21 @@ namespace lorvex
                 if (closed.load() || endEpoch.load() != epoch)
                     return Outcome::ended;
 
-                const auto left = deadline - juce::Time::getMillisecondCounterHiRes();
-                if (left <= 0.0)
-                    return Outcome::timedOut;
+                const auto now = clock();
+                const auto sinceLastLook = juce::jlimit (0.0, maxLookGapMs / 1000.0, now - lastLook);
+                lastLook = now;
 
-                wake.wait (juce::jlimit (1, recheckMs, (int) std::ceil (left)));
+                if (const auto current = progress(); current != seen)
+                {
+                    seen = current;
+                    stoodStill = 0.0;
+                }
+                else if ((stoodStill += sinceLastLook) >= limitSeconds)
+                {
+                    return Outcome::timedOut;
+                }
+
+                wake.wait (recheckMs);
             }
         }
 
@@ -58,6 +81,7 @@ namespace lorvex
         bool isClosed() const noexcept          { return closed.load(); }
 
         static constexpr int recheckMs = 5;
+        static constexpr int maxLookGapMs = 4 * recheckMs;
 
     private:
         juce::WaitableEvent wake;

@@ -25,8 +25,15 @@ bool isRenderJobWanted (const RenderJob& job) noexcept
 
 std::optional<RenderResult> runRenderJob (const RenderJob& job, const std::function<bool()>& poolShouldStop)
 {
-    const auto end = [&job] (RenderOutcome outcome)
+    const auto moved = [&job]
     {
+        if (job.progress != nullptr)
+            job.progress->fetch_add (1);
+    };
+
+    const auto end = [&job, &moved] (RenderOutcome outcome)
+    {
+        moved();
         if (job.probe != nullptr)
             job.probe->ended (job, outcome);
     };
@@ -47,8 +54,9 @@ std::optional<RenderResult> runRenderJob (const RenderJob& job, const std::funct
             return result;
         }
 
-        const auto shouldStop = [&job, &poolShouldStop]
+        const auto shouldStop = [&job, &poolShouldStop, &moved]
         {
+            moved();
             if (job.probe != nullptr)
                 job.probe->beforeBlock (job);
             return (poolShouldStop && poolShouldStop()) || ! isRenderJobWanted (job);

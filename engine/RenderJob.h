@@ -15,6 +15,10 @@ namespace lorvex
     // so that a job of an older generation can tell it is no longer wanted.
     using RenderGenerationCounter = std::atomic<juce::int32>;
 
+    // Moved on by the worker before every block of work and at the end of every job, so
+    // that a thread waiting for renders can tell a slow render from one that stands still.
+    using RenderProgressCounter = std::atomic<juce::uint32>;
+
     // How a job ended on the worker.
     enum class RenderOutcome
     {
@@ -48,6 +52,7 @@ namespace lorvex
         juce::int32 key = 0;                    // pitch key in cents
         std::weak_ptr<int> alive;               // the processor's alive token
         std::shared_ptr<const RenderGenerationCounter> latestGeneration;   // null: never stale
+        std::shared_ptr<RenderProgressCounter> progress;                    // null: not counted
         std::shared_ptr<RenderJobProbe> probe;  // null in normal use
     };
 

@@ -128,7 +128,11 @@ juce::uint64 StoredState::applyImmediatePart (const juce::ValueTree& root, bool 
 
     const auto storedParameters = root.getChildWithName (parametersType);
     if (storedParameters.isValid())
-        parameters.replaceState (cleanParameters (storedParameters));
+    {
+        const auto clean = cleanParameters (storedParameters);
+        parameters.replaceState (clean);
+        settleParameters (clean);
+    }
 
     varyModel.restoreFromState (root);
     dirty.exchange (true);
@@ -162,6 +166,25 @@ void StoredState::applySession (const juce::ValueTree& root, juce::uint64 sequen
             std::swap (pendingRestore, retired);
             sessionPending.store (false);
         }
+    }
+}
+
+// replaceState sets only the parameters whose plain value differs from the one the tree
+// held. JUCE's bool parameter keeps the host's normalised value as sent (0.46, say), which
+// is the same plain "off" as the stored one: left alone, it would go on reporting 0.46 to
+// the host after the restore, and whatever the host sent last instead of the stored value.
+// So every parameter that does not report exactly its stored value is set to it.
+void StoredState::settleParameters (const juce::ValueTree& clean)
+{
+    for (auto child : clean)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto target = parameter->convertTo0to1 ((float) (double) child.getProperty (valueProperty));
+        if (parameter->getValue() != target)
+            parameter->setValueNotifyingHost (target);
     }
 }
 

@@ -68,6 +68,9 @@ namespace lorvex
         // Message thread: applies the session of the restore numbered `sequence` and retires
         // every pending one up to it.
         void applySession (const juce::ValueTree& root, juce::uint64 sequence);
+        // Sets each parameter that does not report exactly the normalised value of its
+        // entry in `clean` (a tree from cleanParameters, already handed to replaceState).
+        void settleParameters (const juce::ValueTree& clean);
 
         juce::AudioProcessorValueTreeState& parameters;
         // Taken once: the tree itself is replaced on the message thread while saves run.

@@ -92,6 +92,8 @@ namespace tq
     juce::Font LookAndFeel::getPopupMenuFont()          { return bodyFont (13.5f); }
     juce::Font LookAndFeel::getLabelFont (juce::Label& label) { return bodyFont (label.getFont().getHeight()); }
 
+    void LookAndFeel::drawCornerResizer (juce::Graphics&, int, int, bool, bool) {}
+
     void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
     {
         g.fillAll (findColour (juce::PopupMenu::backgroundColourId));

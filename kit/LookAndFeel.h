@@ -57,5 +57,9 @@ namespace tq
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
                                float sliderPos, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
         juce::Label* createSliderTextBox (juce::Slider&) override;
+
+        // Draws nothing: the help bar under the window's corner resizer draws the grip, and
+        // the resizer only takes the drag.
+        void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     };
 }

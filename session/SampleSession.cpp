@@ -184,6 +184,7 @@ juce::int32 SampleSession::addMarker (juce::int64 position)
     const auto snapped = snapToZeroCrossing (juce::jlimit ((juce::int64) 0, getSampleLength() - 1, position));
     const auto id = appendMarker (snapped, 1.0f, true, MarkerOrigin::manual);
     sortMarkers();
+    endGridChop();
     sendChangeMessage();
     return id;
 }
@@ -201,6 +202,7 @@ void SampleSession::moveMarker (juce::int32 id, juce::int64 position)
         m.position = snapped;
         if (m.origin == MarkerOrigin::grid)
             m.origin = MarkerOrigin::manual;
+        endGridChop();
     }
     sortMarkers();
     sendChangeMessage();
@@ -208,15 +210,20 @@ void SampleSession::moveMarker (juce::int32 id, juce::int64 position)
 
 void SampleSession::removeMarker (juce::int32 id)
 {
-    std::erase_if (markers, [id] (const ChopMarker& m) { return m.id == id; });
+    if (std::erase_if (markers, [id] (const ChopMarker& m) { return m.id == id; }) > 0)
+        endGridChop();
     sendChangeMessage();
 }
 
 void SampleSession::toggleMarkerConfirmed (juce::int32 id)
 {
     for (auto& m : markers)
-        if (m.id == id)
-            m.confirmed = ! m.confirmed;
+    {
+        if (m.id != id)
+            continue;
+        m.confirmed = ! m.confirmed;
+        endGridChop();
+    }
     sendChangeMessage();
 }
 
@@ -301,6 +308,14 @@ void SampleSession::regridIfGridChopped()
 {
     if (lastChop == ChopMode::grid)
         gridChop (gridDivisions);
+}
+
+void SampleSession::endGridChop() noexcept
+{
+    // The markers are now the user's own cut: a re-grid on the next tempo, bars, trim or
+    // region change would throw the edit away without a word.
+    if (lastChop == ChopMode::grid)
+        lastChop = ChopMode::none;
 }
 
 //==============================================================================

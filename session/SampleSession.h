@@ -76,7 +76,8 @@ namespace lorvex
         // The nearest zero crossing of the mono mix within 1 ms.
         juce::int64 snapToZeroCrossing (juce::int64 position) const;
 
-        // Marker editing. addMarker returns the new id, or 0 without a sample.
+        // Marker editing. addMarker returns the new id, or 0 without a sample. Adding, moving,
+        // removing or toggling an existing marker ends a grid chop (lastChop none).
         juce::int32 addMarker (juce::int64 position);
         void moveMarker (juce::int32 id, juce::int64 position);
         void removeMarker (juce::int32 id);
@@ -147,6 +148,9 @@ namespace lorvex
         juce::int32 appendMarker (juce::int64 position, float score, bool confirmed, MarkerOrigin origin);
         // Chops the grid again when the last chop was a grid chop (it broadcasts itself).
         void regridIfGridChopped();
+        // A marker edited by hand ends a grid chop, so that the grid no longer follows the
+        // tempo, bars, trim and region over the user's edit.
+        void endGridChop() noexcept;
         // The audio of the loop region may have changed.
         void bumpRevision() noexcept { ++revision; }
         // Releases the buffer, the mono mix and the peaks (paths and settings stay).

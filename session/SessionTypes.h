@@ -71,7 +71,7 @@ namespace lorvex
     };
 
     // The last chop operation. While it is grid, tempo, bars, trim and loop-region changes
-    // chop the loop region again.
+    // chop the loop region again; a marker edited by hand ends it (none).
     enum class ChopMode : juce::int32
     {
         none = 0,

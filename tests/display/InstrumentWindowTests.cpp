@@ -17,6 +17,8 @@
 #include "tools/quonda-host/SampleState.h"
 #include "tools/quonda-host/Screenshot.h"
 
+#include <algorithm>
+
 using namespace displaytest;
 using InstrumentWindow = displaytest::DisplayTest;
 
@@ -191,6 +193,74 @@ TEST_F (InstrumentWindow, TheEmptyWindowAndTheLoadedLoopThroughTheBundle)
         EXPECT_LT (differing (loaded.picture, here, loaded.picture.getBounds()),
                    loaded.picture.getWidth() * loaded.picture.getHeight() / 100) << what;
     }
+}
+
+TEST_F (InstrumentWindow, AtItsLargestTheTagsShowTheirWholeNumbersInsideTheirBoxes)
+{
+    hosttest::ScratchDir scratch;
+    const auto loop = makeDemoLoop (scratch);
+    const auto stateFile = scratch.file ("loaded.bin");
+
+    // The window dragged to its largest, 2.5 times its size, on a screen of one pixel per point.
+    const auto shot = screenshot (scratch.file ("largest.png"), { "--sample", loop.getFullPathName(), "--grid", "16",
+                                                                  "--width", "2240", "--state-out", stateFile.getFullPathName() });
+    ASSERT_TRUE (shot.picture.isValid());
+    ASSERT_EQ (shot.picture.getWidth(), 2240);
+    ASSERT_EQ (shot.picture.getHeight(), 1740);
+    testsupport::saveForLook (shot.picture, "instrument-window-x2.5");
+
+    // Where the tags stand: the same window at the same size in this process, from the
+    // state the host saved.
+    juce::MemoryBlock state;
+    ASSERT_TRUE (stateFile.loadFileAsData (state));
+    LorvexProcessor processor;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    LorvexEditor window (processor);
+    window.setSize (2240, 1740);
+    auto& view = window.getWaveformView();
+    const auto s = view.scale;
+    ASSERT_FLOAT_EQ (s, 2.5f);
+    const auto plot = view.getPlotBounds() + view.getPosition();
+    const auto& markers = processor.session.markers;
+    ASSERT_EQ (markers.size(), 16u);
+
+    // The tags' numbers are written in the light text colour, which nothing else near
+    // them uses: those pixels around each tag are its number's ink.
+    const auto isInk = [] (juce::Colour c) { return testsupport::coloursNear (c, juce::Colour (0xffd0bfa6), 40); };
+    std::vector<int> inkWidths;
+
+    for (size_t k = 0; k < markers.size(); ++k)
+    {
+        SCOPED_TRACE ("tag " + juce::String ((int) k + 1));
+        const auto x = (float) view.getX() + view.sampleToX ((double) markers[k].position);
+        const auto nextX = k + 1 < markers.size() ? (float) view.getX() + view.sampleToX ((double) markers[k + 1].position)
+                                                  : (float) plot.getRight() + 40.0f * s;
+        const juce::Rectangle<float> box (x, (float) plot.getY() + 2.0f * s, 22.0f * s, 16.0f * s);
+
+        const int left = (int) std::floor (x + s / 2.0f) + 2;
+        const int right = juce::jmin ((int) std::floor (nextX - s / 2.0f) - 2, (int) std::ceil (x + 40.0f * s));
+        const int top = (int) (plot.getY() - 10.0f * s), bottom = (int) (plot.getY() + 40.0f * s);
+        juce::Rectangle<int> ink;
+        int inkPixels = 0;
+        for (int py = top; py <= bottom; ++py)
+            for (int px = left; px <= right; ++px)
+                if (isInk (shot.picture.getPixelAt (px, py)))
+                {
+                    const juce::Rectangle<int> here (px, py, 1, 1);
+                    ink = inkPixels++ == 0 ? here : ink.getUnion (here);
+                }
+
+        EXPECT_GE (inkPixels, 20);
+        EXPECT_TRUE (box.expanded (1.0f).contains (ink.toFloat())) << "ink " << ink.toString() << " box " << box.toString();
+        inkWidths.push_back (ink.getWidth());
+    }
+
+    // Whole numbers: each two-digit number is written about twice as wide as the widest
+    // single digit, none cut down to its first digit.
+    ASSERT_EQ (inkWidths.size(), 16u);
+    const auto widestDigit = *std::max_element (inkWidths.begin() + 1, inkWidths.begin() + 9);
+    for (size_t k = 9; k < 16; ++k)
+        EXPECT_GT ((float) inkWidths[k], 1.5f * (float) widestDigit) << "tag " << k + 1;
 }
 
 TEST_F (InstrumentWindow, APadClickedOnTheScreenIsHeardInTheHostsOutput)

@@ -4,8 +4,10 @@
 // hold for any editor the bundle shows.
 
 #include "DisplayFixture.h"
+#include "editor/EditorLayout.h"
 #include "support/TestImages.h"
 #include "tools/quonda-host/Screenshot.h"
+#include <array>
 #include <optional>
 
 using namespace hosttest;
@@ -96,6 +98,42 @@ TEST_F (DisplayScreenshot, ThePictureIsTheWindowAtItsScale)
     }
 }
 
+TEST_F (DisplayScreenshot, TheWidthResizesTheOpenWindowAsItsCornerDoes)
+{
+    ScratchDir scratch;
+
+    // Points wide at the window's aspect, times the host's pixels per point.
+    struct Row { const char* width; const char* scale; int pixelsWide; };
+    for (const auto& row : { Row { "538", "1", 538 }, Row { "1434", "1", 1434 }, Row { "2240", "1", 2240 }, Row { "1000", "2", 2000 } })
+    {
+        const auto what = juce::String ("--width ") + row.width + " --scale " + row.scale;
+        const auto shot = screenshot (scratch.file ("wide.png"), { "--width", row.width, "--scale", row.scale });
+        ASSERT_TRUE (shot.picture.isValid()) << what;
+        EXPECT_NEAR (shot.picture.getWidth(), row.pixelsWide, 1) << what;
+        EXPECT_NEAR (shot.picture.getHeight(), row.pixelsWide * 696.0 / 896.0, 1.0) << what;
+        EXPECT_EQ ((int) shot.json["width"], shot.picture.getWidth()) << what;
+    }
+
+    // A window dragged to twice its size shows, from afar, what the window at its size
+    // shows on a screen of two pixels per point: its layout grows with it.
+    const auto dragged = screenshot (scratch.file ("dragged.png"), { "--width", "1792" });
+    const auto doubled = screenshot (scratch.file ("doubled.png"), { "--scale", "2" });
+    ASSERT_TRUE (dragged.picture.isValid());
+    ASSERT_TRUE (doubled.picture.isValid());
+    ASSERT_EQ (dragged.picture.getBounds(), doubled.picture.getBounds());
+
+    constexpr int cells = 8;
+    const auto cellWidth = dragged.picture.getWidth() / cells, cellHeight = dragged.picture.getHeight() / cells;
+    for (int cy = 0; cy < cells; ++cy)
+        for (int cx = 0; cx < cells; ++cx)
+        {
+            const juce::Rectangle<int> cell (cx * cellWidth, cy * cellHeight, cellWidth, cellHeight);
+            EXPECT_LE (testsupport::channelDistance (testsupport::averageColour (dragged.picture, cell),
+                                                     testsupport::averageColour (doubled.picture, cell)), 16)
+                << "cell " << cx << ", " << cy;
+        }
+}
+
 TEST_F (DisplayScreenshot, OpeningTheWindowEditsNothing)
 {
     ScratchDir scratch;
@@ -114,6 +152,43 @@ TEST_F (DisplayScreenshot, OpeningTheWindowEditsNothing)
     EXPECT_EQ (bytesOf (c), saved) << "--sample hands over the session as render does";
 }
 
+TEST_F (DisplayScreenshot, TheGridRowLightsTheGridOfTheSessionHandedIn)
+{
+    ScratchDir scratch;
+    const auto loop = makeDemoLoop (scratch);
+    const auto row = lorvex::buildInstrumentLayout().scaledBounds ("grid", 1.0f);
+    ASSERT_FALSE (row.isEmpty());
+
+    // A lit choice wears the warm accent face, the others the dark one: the warmth (red
+    // less blue) of each third of the row, "8", "16" and "32".
+    auto warmthOfChoices = [&row] (const juce::Image& picture)
+    {
+        std::array<int, 3> warmth {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const int x0 = row.getX() + i * row.getWidth() / 3, x1 = row.getX() + (i + 1) * row.getWidth() / 3;
+            const auto c = testsupport::averageColour (picture, juce::Rectangle<int> (x0, row.getY(), x1 - x0, row.getHeight()).reduced (3));
+            warmth[(size_t) i] = (int) c.getRed() - (int) c.getBlue();
+        }
+        return warmth;
+    };
+
+    for (const auto& [grid, lit] : { std::pair { "32", 2 }, std::pair { "8", 0 }, std::pair { "16", 1 } })
+    {
+        const auto shot = screenshot (scratch.file ("grid.png"), { "--sample", loop.getFullPathName(), "--grid", grid });
+        ASSERT_TRUE (shot.picture.isValid()) << grid;
+        if (juce::String (grid) == "32")
+            testsupport::saveForLook (shot.picture, "instrument-window-grid-32");
+
+        const auto warmth = warmthOfChoices (shot.picture);
+        for (int i = 0; i < 3; ++i)
+            if (i != lit)
+                EXPECT_GT (warmth[(size_t) lit], warmth[(size_t) i] + 40)
+                    << "--grid " << grid << ": choice " << lit << " lit, not " << i
+                    << " (warmth " << warmth[0] << ", " << warmth[1] << ", " << warmth[2] << ")";
+    }
+}
+
 TEST_F (DisplayScreenshot, BadArgumentsAndFailuresWriteNoPicture)
 {
     ScratchDir scratch;
@@ -127,6 +202,10 @@ TEST_F (DisplayScreenshot, BadArgumentsAndFailuresWriteNoPicture)
         { { "screenshot", b, "--out", p, "--scale", "3" },              keep, "--scale must be a number from 0.6 to 2.5", 2 },
         { { "screenshot", b, "--out", p, "--scale", "0.5" },            keep, "--scale must be a number from 0.6 to 2.5", 2 },
         { { "screenshot", b, "--out", p, "--scale", "big" },            keep, "--scale must be a number", 2 },
+        { { "screenshot", b, "--out", p, "--width", "2241" },           keep, "--width 2241 is outside the window's limits: 538 to 2240", 2 },
+        { { "screenshot", b, "--out", p, "--width", "537" },            keep, "--width 537 is outside the window's limits: 538 to 2240", 2 },
+        { { "screenshot", b, "--out", p, "--width", "900.5" },          keep, "--width must be a whole number", 2 },
+        { { "screenshot", b, "--out", p, "--width", "wide" },           keep, "--width must be a number", 2 },
         { { "screenshot", b },                                          keep, "screenshot needs --out", 2 },
         { { "screenshot", b, "--out", p, "--grid", "8" },               keep, "--grid needs --sample", 2 },
         { { "screenshot", b, "--out", p, "--sample", "loop.wav", "--state-in", "s.bin" }, keep, "use one", 2 },

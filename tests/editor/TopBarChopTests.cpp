@@ -221,3 +221,62 @@ TEST (TopBarChop, ASensitivityDragRunsTheAutoChopWhenItEndsOrRests)
     EXPECT_LT (slider.getValue(), 0.9);
     EXPECT_FLOAT_EQ (rig.session.sensitivity, (float) slider.getValue());
 }
+
+TEST (TopBarChop, TheGridRowShowsTheGridTheSessionWasLastCutWith)
+{
+    // The one lit choice of the row ("8", "16", "32"), or -1 when none or several are lit.
+    auto lit = [] (lorvex::TopBar& bar)
+    {
+        int on = -1, count = 0;
+        for (int i = 0; i < bar.gridButtons.getNumButtons(); ++i)
+            if (bar.gridButtons.getButton (i).getToggleState())
+                on = i, ++count;
+        EXPECT_EQ (bar.gridButtons.getSelectedIndex(), count == 1 ? on : -1);
+        return count == 1 ? on : -1;
+    };
+
+    Rig rig;
+    rig.load();
+    EXPECT_EQ (lit (*rig.bar), 1) << "a new session's grid is 16";
+
+    // A chop made elsewhere (another window, the host's tool) shows at its broadcast.
+    rig.session.gridChop (32);
+    testsupport::pumpMessages();
+    EXPECT_EQ (lit (*rig.bar), 2);
+
+    Rig::click (rig.bar->gridButtons.getButton (0));
+    EXPECT_EQ (rig.session.gridDivisions, 8);
+    EXPECT_EQ (lit (*rig.bar), 0);
+
+    // An auto chop keeps the grid of the last grid chop.
+    Rig::click (rig.bar->autoChopButton);
+    ASSERT_EQ (rig.session.lastChop, lorvex::ChopMode::autoDetected);
+    EXPECT_EQ (lit (*rig.bar), 0);
+
+    // A grid the row does not offer (a stored one) lights none.
+    rig.session.gridChop (4);
+    testsupport::pumpMessages();
+    EXPECT_EQ (lit (*rig.bar), -1);
+
+    // A project cut in 32, restored into a processor whose window is open, and into one
+    // that opens its window afterwards.
+    rig.session.gridChop (32);
+    testsupport::pumpMessages();
+    juce::MemoryBlock state;
+    rig.processor.getStateInformation (state);
+
+    Rig open;
+    ASSERT_EQ (lit (*open.bar), 1);
+    open.processor.setStateInformation (state.getData(), (int) state.getSize());
+    testsupport::pumpMessages();
+    ASSERT_EQ (open.session.gridDivisions, 32);
+    EXPECT_EQ (lit (*open.bar), 2);
+
+    Rig later;
+    later.bar.reset();
+    later.processor.setStateInformation (state.getData(), (int) state.getSize());
+    testsupport::pumpMessages();
+    later.makeBar();
+    later.show (1.0f);
+    EXPECT_EQ (lit (*later.bar), 2);
+}

@@ -155,6 +155,57 @@ TEST (EditorWindowPaint, WithoutABackdropTheRestIsPainted)
         << "the hint is written in the help bar";
 }
 
+TEST (EditorWindowPaint, TheCornerShowsTheHelpBarsGripAloneAndStillResizesTheWindow)
+{
+    WindowRig rig;
+    auto& w = rig.window();
+
+    for (const int width : { 538, 896, 2240 })
+    {
+        SCOPED_TRACE (width);
+        rig.setWidth (width);
+        auto* corner = w.resizableCorner.get();
+        ASSERT_NE (corner, nullptr);
+        ASSERT_TRUE (corner->isVisible());
+        const auto area = corner->getBounds();
+        EXPECT_EQ (area.getBottomRight(), w.getLocalBounds().getBottomRight());
+
+        // The corner's resizer adds nothing to the picture: what shows there is the help bar.
+        const auto withResizer = testsupport::paintComponent (w);
+        corner->setVisible (false);
+        const auto withoutResizer = testsupport::paintComponent (w);
+        corner->setVisible (true);
+        EXPECT_EQ (testsupport::countDifferingPixels (withResizer, withoutResizer, area), 0);
+
+        // The help bar's own warm grip is there.
+        const auto s = w.uiScale();
+        const auto gripArea = w.getHelpBar().getBounds().removeFromRight (juce::roundToInt (20 * s))
+                                                        .removeFromBottom (juce::roundToInt (20 * s));
+        EXPECT_GT (testsupport::countPixels (withResizer, gripArea,
+                                             [] (juce::Colour c) { return c.getRed() > c.getBlue() + 10 && c.getBrightness() > 0.25f; }),
+                   (int) (6 * s)) << "the help bar's grip";
+    }
+
+    // A drag on the corner resizes the window, at its aspect, up to its largest size.
+    rig.setWidth (896);
+    juce::Component& corner = *w.resizableCorner;      // its mouse handlers, as the mouse calls them
+    const auto from = corner.getLocalBounds().getCentre().toFloat();
+    const auto dragBy = [&] (juce::Point<float> by)
+    {
+        corner.mouseDown (mouseEvent (corner, from, controlstest::button, from));
+        corner.mouseDrag (mouseEvent (corner, from + by, controlstest::button, from, 1, true));
+        corner.mouseUp (mouseEvent (corner, from + by, {}, from, 1, true));
+    };
+    dragBy ({ 200.0f, 155.0f });
+    EXPECT_NEAR (w.getWidth(), 1096, 2);
+    EXPECT_NEAR (w.getHeight(), juce::roundToInt (w.getWidth() * 696.0 / 896.0), 1);
+    EXPECT_FLOAT_EQ (w.uiScale(), (float) w.getWidth() / 896.0f);
+    EXPECT_EQ (w.resizableCorner->getBounds().getBottomRight(), w.getLocalBounds().getBottomRight());
+    dragBy ({ 3000.0f, 3000.0f });
+    EXPECT_EQ (w.getBounds().getWidth(), 2240);
+    EXPECT_EQ (w.getBounds().getHeight(), 1740);
+}
+
 TEST (EditorWindowPaint, HintFollowsWhetherASampleIsLoaded)
 {
     WindowRig rig;

@@ -158,6 +158,46 @@ TEST (EditorWindowUse, AClickInThePlotPreviewsToTheNextMarker)
     view.mouseUp (mouseEvent (view, at, {}, at));
 }
 
+TEST (EditorWindowUse, AMarkerDraggedAfterAGridChopSurvivesDoublingTheTempo)
+{
+    WindowRig rig;
+    rig.drop (rig.writeLoop());
+    ASSERT_TRUE (rig.session.hasSample()) << rig.warnings.joinIntoString ("; ");
+    auto& view = rig.waveform();
+    auto& top = rig.topBar();
+
+    WindowRig::click (top.gridButtons.getButton (2));
+    ASSERT_EQ (rig.session.markers.size(), 32u);
+    EXPECT_TRUE (top.gridButtons.getButton (2).getToggleState());
+
+    // Marker 15 dragged about half a slice to the right, in the plot.
+    view.zoomToLoop();
+    const float plotY = (float) view.getPlotBounds().getCentreY();
+    const auto marker = rig.session.markers[15];
+    const auto next = rig.session.markers[16].position;
+    const float fromX = view.sampleToX ((double) marker.position);
+    const float toX = view.sampleToX ((double) (marker.position + (next - marker.position) / 2));
+    ASSERT_GT (toX - fromX, 6.0f);
+    controlstest::drag (view, { fromX, plotY }, controlstest::button,
+                        { { { fromX + 4.0f, plotY }, controlstest::button }, { { toX, plotY }, controlstest::button } });
+    pumpMessages();
+    const auto* dragged = rig.session.findMarker (marker.id);
+    ASSERT_NE (dragged, nullptr);
+    ASSERT_NEAR ((double) dragged->position, view.xToSample (toX), 0.002 * rate);
+    const auto draggedTo = dragged->position;
+    const auto edited = rig.session.markers;
+
+    const auto bpm = rig.session.bpm;
+    WindowRig::click (top.doubleButton);
+    ASSERT_DOUBLE_EQ (rig.session.bpm, juce::jlimit (30.0, 300.0, 2.0 * bpm));
+
+    // Every marker is where the user left it, the dragged one too.
+    EXPECT_EQ (rig.session.markers, edited);
+    ASSERT_NE (rig.session.findMarker (marker.id), nullptr);
+    EXPECT_EQ (rig.session.findMarker (marker.id)->position, draggedTo);
+    EXPECT_EQ (rig.session.findMarker (marker.id)->origin, lorvex::MarkerOrigin::manual);
+}
+
 TEST (EditorWindowUse, EditsMadeInTheWindowSurviveASaveIntoANewProcessorAndWindow)
 {
     WindowRig rig;

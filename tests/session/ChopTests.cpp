@@ -1,6 +1,7 @@
 #include "SessionFixture.h"
 #include "session/ZeroCrossing.h"
 #include <algorithm>
+#include <functional>
 
 using namespace lorvex;
 using sessiontest::SessionTest;
@@ -93,24 +94,119 @@ TEST_F (GridTest, GridChopReplacesEveryMarkerAndHandsOutFreshIds)
     EXPECT_EQ (session.nextMarkerId, manual + 9);
 }
 
-TEST_F (GridTest, TempoChangeRechopsTheGridAndDropsMovedMarkers)
+// The window's tempo, bars, trim and loop commands as they reach the session, each after a
+// grid chop of 8 left alone and after each kind of hand edit of it. Untouched, the grid
+// follows the new region; edited, the markers stay exactly as the user left them (those
+// outside a new region simply give no slice).
+TEST_F (GridTest, TempoBarsTrimAndRegionCommandsRechopAnUntouchedGridAndKeepAnEditedOne)
 {
+    struct Command
+    {
+        const char* name;
+        std::function<void (SampleSession&)> run;
+    };
+    const Command commands[] = {
+        { "x2", [] (SampleSession& s) { s.setBpm (s.bpm * 2.0); } },
+        { "/2", [] (SampleSession& s) { s.setBpm (s.bpm * 0.5); } },
+        { "Tap", [] (SampleSession& s) { s.setBpm (107.3); } },
+        { "Detect", [] (SampleSession& s) { s.setBpm (s.detectedBpm); } },
+        { "typed BPM", [] (SampleSession& s) { s.setBpm (95.0); } },
+        { "Bars Auto", [] (SampleSession& s) { s.setBarsSetting (0); } },
+        { "Bars 1", [] (SampleSession& s) { s.setBarsSetting (1); } },
+        { "Bars 2", [] (SampleSession& s) { s.setBarsSetting (2); } },
+        { "Bars 4", [] (SampleSession& s) { s.setBarsSetting (4); } },
+        { "Bars 8", [] (SampleSession& s) { s.setBarsSetting (8); } },
+        { "Bars 16", [] (SampleSession& s) { s.setBarsSetting (16); } },
+        { "Bars 32", [] (SampleSession& s) { s.setBarsSetting (32); } },
+        { "Trim", [] (SampleSession& s) { s.setTrim (! s.trim); } },
+        { "loop start handle", [] (SampleSession& s) { s.setLoopRegion (s.loopStart + 3 * bar, s.loopEnd); } },
+        { "loop end handle", [] (SampleSession& s) { s.setLoopRegion (s.loopStart, s.loopStart + 5 * bar / 2); } },
+    };
+
+    struct HandEdit
+    {
+        const char* name;
+        std::function<void (SampleSession&)> run;
+    };
+    const HandEdit edits[] = {
+        { "none", [] (SampleSession&) {} },
+        { "marker moved", [] (SampleSession& s) { s.moveMarker (s.markers[3].id, s.markers[3].position + 3000); } },
+        { "marker added", [] (SampleSession& s) { s.addMarker (s.markers[5].position + 20000); } },
+        { "marker deleted", [] (SampleSession& s) { s.removeMarker (s.markers[2].id); } },
+        { "marker unconfirmed", [] (SampleSession& s) { s.toggleMarkerConfirmed (s.markers[6].id); } },
+    };
+
+    for (const auto& edit : edits)
+        for (const auto& command : commands)
+        {
+            SCOPED_TRACE (juce::String (command.name) + " after hand edit: " + edit.name);
+            SampleSession s;
+            s.bpm = 120.0;
+            s.downbeat = 1234;
+            sessiontest::giveSine (s, (int) (1234 + 17 * bar), rate, 220.0);
+            s.detectedBpm = 126.0;
+            s.gridChop (8);
+            edit.run (s);
+            const auto edited = s.markers;
+            const auto firstNewId = s.nextMarkerId;
+
+            command.run (s);
+
+            if (std::string (edit.name) == "none")
+            {
+                EXPECT_EQ (s.lastChop, ChopMode::grid);
+                ASSERT_EQ (s.markers.size(), 8u);
+                EXPECT_EQ (s.markers[0].position, s.loopStart);
+                const auto step = (double) (s.loopEnd - s.loopStart) / 8.0;
+                for (size_t k = 0; k < 8; ++k)
+                {
+                    EXPECT_LE (std::abs ((double) s.markers[k].position - ((double) s.loopStart + (double) k * step)), oneMs + 1.0) << k;
+                    EXPECT_EQ (s.markers[k].origin, MarkerOrigin::grid);
+                    EXPECT_GE (s.markers[k].id, firstNewId) << "a fresh grid";
+                }
+                EXPECT_EQ (s.getChops().size(), 8u);
+            }
+            else
+            {
+                EXPECT_EQ (s.lastChop, ChopMode::none);
+                EXPECT_EQ (s.markers, edited) << "the hand-edited markers are kept as they were";
+                EXPECT_EQ (s.nextMarkerId, firstNewId);
+            }
+        }
+}
+
+TEST_F (GridTest, AHandEditEndsTheGridChopUntilTheNextOne)
+{
+    // Moving a grid marker makes it manual and ends the grid chop.
     session.gridChop (8);
     const auto moved = session.markers[3].id;
     session.moveMarker (moved, session.markers[3].position + 3000);
-    ASSERT_EQ (session.findMarker (moved)->origin, MarkerOrigin::manual);
-    ASSERT_TRUE (session.findMarker (moved)->confirmed);
+    EXPECT_EQ (session.findMarker (moved)->origin, MarkerOrigin::manual);
+    EXPECT_TRUE (session.findMarker (moved)->confirmed);
+    EXPECT_EQ (session.lastChop, ChopMode::none);
 
-    session.setBpm (100.0);
-    changes.take();
-    EXPECT_EQ (session.findMarker (moved), nullptr);
+    // A new grid chop follows the tempo again.
+    session.gridChop (4);
     EXPECT_EQ (session.lastChop, ChopMode::grid);
-    ASSERT_EQ (session.markers.size(), 8u);
-    const auto step = (double) (session.loopEnd - session.loopStart) / 8.0;
-    for (size_t k = 0; k < 8; ++k)
-        EXPECT_LE (std::abs ((double) session.markers[k].position - (session.loopStart + k * step)), oneMs + 1.0);
-    for (const auto& m : session.markers)
-        EXPECT_EQ (m.origin, MarkerOrigin::grid);
+    const auto regridded = session.markers[0].id;
+    session.setBpm (100.0);
+    EXPECT_EQ (session.markers.size(), 4u);
+    EXPECT_EQ (session.findMarker (regridded), nullptr);
+
+    // An id that matches no marker edits nothing and leaves the grid chop on.
+    for (auto edit : { +[] (SampleSession& s) { s.moveMarker (9999, 100); },
+                       +[] (SampleSession& s) { s.removeMarker (9999); },
+                       +[] (SampleSession& s) { s.toggleMarkerConfirmed (9999); } })
+    {
+        edit (session);
+        EXPECT_EQ (session.lastChop, ChopMode::grid);
+    }
+
+    // Edits of an auto chop leave it an auto chop.
+    session.autoChop (0.5f, false, 16);
+    ASSERT_EQ (session.lastChop, ChopMode::autoDetected);
+    session.addMarker (session.loopStart + 777);
+    EXPECT_EQ (session.lastChop, ChopMode::autoDetected);
 }
 
 TEST_F (GridTest, RegionTrimAndBarsChangesRechopTheGrid)

@@ -361,6 +361,36 @@ TEST_F (ProcessorState, AHostThreadRestoreHoldsEveryParameterAndVaryRangeWhenItR
     EXPECT_TRUE (p.session.hasSample());
 }
 
+// JUCE's wrapper hands a host's normalised value on as sent, so a host can leave "sync" (or
+// "mode") between its steps: 0.46 is "off". The state holds the plain step, and a restore
+// brings the parameter to exactly that step whatever the host set since, on the stored
+// step's side or the other.
+TEST_F (ProcessorState, ARestoreSetsADiscreteParameterLeftBetweenStepsExactlyToItsStoredStep)
+{
+    struct Case { const char* id; float left, setSince, restored; };
+    const Case cases[] = {
+        { paramIds::sync, 0.46f, 0.3f,  0.0f }, { paramIds::sync, 0.46f, 0.8f, 0.0f },
+        { paramIds::sync, 0.62f, 0.55f, 1.0f }, { paramIds::sync, 0.62f, 0.1f, 1.0f },
+        { paramIds::sync, 0.0f,  0.2f,  0.0f }, { paramIds::sync, 1.0f,  0.7f, 1.0f },
+        { paramIds::mode, 0.46f, 0.3f,  0.0f }, { paramIds::mode, 0.62f, 0.9f, 1.0f },
+    };
+
+    LorvexProcessor p;
+    for (const auto& c : cases)
+    {
+        auto* parameter = p.parameters.getParameter (c.id);
+        parameter->setValueNotifyingHost (c.left);
+        const auto saved = stateOf (p);
+        parameter->setValueNotifyingHost (c.setSince);
+
+        std::thread host ([&] { restore (p, saved); });
+        host.join();
+        EXPECT_EQ (parameter->getValue(), c.restored) << c.id << " left at " << c.left << ", then set to " << c.setSince;
+        EXPECT_EQ (stateOf (p), saved) << c.id;
+    }
+    testsupport::pumpMessages();
+}
+
 // Offline, a block with a note right after a host thread handed in a state waits until the
 // message thread has applied it and the renders it asks for are there: it plays.
 TEST_F (ProcessorState, AnOfflineBlockRightAfterAHostThreadRestorePlaysTheRestoredSample)

@@ -156,7 +156,7 @@ TEST_F (SessionTree, RoundTripWithTheSampleFilePresent)
     EXPECT_TRUE (restored.snap);
     EXPECT_EQ (restored.gridDivisions, 8);
     EXPECT_EQ (restored.autoMaxCount, 24);
-    EXPECT_EQ (restored.lastChop, ChopMode::grid);
+    EXPECT_EQ (restored.lastChop, ChopMode::none) << "the moved marker ended the grid chop";
     EXPECT_EQ (restored.pads, session.pads);
 
     ASSERT_EQ (restored.markers.size(), session.markers.size());

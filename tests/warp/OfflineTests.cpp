@@ -57,6 +57,34 @@ namespace
         std::shared_ptr<State> state = std::make_shared<State>();
     };
 
+    // A slow machine's render worker: every block of render work takes `step` seconds of
+    // the hand clock, and the hand clock moves for nothing else, so a render takes many
+    // times the wait limit while it never stands still for as long as the limit.
+    struct SlowRenders : lorvex::RenderJobProbe
+    {
+        explicit SlowRenders (double s) : step (s) {}
+        void beforeBlock (const lorvex::RenderJob&) override
+        {
+            handClock = handClock.load() + step;
+            ++blocks;
+        }
+        const double step;
+        std::atomic<int> blocks { 0 };
+    };
+
+    // Signals when a render job has ended on the worker.
+    struct RenderEnded : lorvex::RenderJobProbe
+    {
+        void ended (const lorvex::RenderJob&, lorvex::RenderOutcome) override { event.signal(); }
+        juce::WaitableEvent event { true };
+    };
+
+    void setPitch (Rig& rig, float semitones)
+    {
+        auto* p = rig.processor->parameters.getParameter ("pitch");
+        p->setValueNotifyingHost (p->convertTo0to1 (semitones));
+    }
+
     // A rig whose sample needs a real stretch: 120 BPM played at a host tempo of 100.
     void loadStretched (Rig& rig)
     {
@@ -94,37 +122,87 @@ TEST (Offline, ABlockWaitsForThePendingRenderAndThenPlaysIt)
     EXPECT_LT (std::abs (testsupport::correlation (standIn, 0, settled, 0, played)), 0.5);
 }
 
-TEST (Offline, ATempoOrPitchChangeIsRebuiltAtOnceAndItsRenderAwaited)
+// On a slow or busy machine the renders take many times the wait limit; as long as they
+// move, every block waits for them.
+TEST (Offline, ATempoOrPitchChangeIsRebuiltAtOnceAndItsRenderAwaitedHoweverSlowTheRendersAre)
+{
+    constexpr int slowLimitMs = 5;
+    for (const bool slow : { false, true })
+    {
+        const auto machine = slow ? "a slow machine" : "a quiet machine";
+        Rig rig;
+        rig.processor->setNonRealtime (true);
+        auto slowRenders = std::make_shared<SlowRenders> (0.4 * slowLimitMs / 1000.0);
+        if (slow)
+        {
+            rig.processor->setMonotonicClock (&readHandClock);
+            rig.processor->setOfflineWaitLimit (slowLimitMs);
+            rig.processor->renderProbe = slowRenders;
+        }
+        loadStretched (rig);
+        ASSERT_TRUE (rig.waitForRenders()) << machine;
+
+        // Each change, then at once a block with a note: it must play the new render.
+        const std::function<void()> changes[] = {
+            [&] { rig.playHead.bpm = 130.0; },
+            [&] { setPitch (rig, 5.0f); },
+        };
+
+        for (const auto& change : changes)
+        {
+            change();
+            const int blocksBefore = slowRenders->blocks.load();
+            juce::AudioBuffer<float> waited;
+            ASSERT_TRUE (onAudioThread ([&] { waited = rig.play (38, played); })) << machine;
+            ASSERT_TRUE (rig.waitForRenders()) << machine;
+            const auto settled = rig.play (38, played);
+            EXPECT_GT (testsupport::correlation (waited, 0, settled, 0, played), 0.99) << machine;
+            if (slow)
+            {
+                // The render the block waited for took many times the limit.
+                EXPECT_GT ((slowRenders->blocks.load() - blocksBefore) * slowRenders->step, 10 * slowLimitMs / 1000.0);
+            }
+        }
+        EXPECT_EQ (rig.processor->getOfflineWaitCount(), 2) << machine;
+        EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 0) << machine;
+    }
+}
+
+// A machine that stops the whole process for a while (too loaded to run it, paused): the
+// clock jumps far past the limit between two looks of the waiting block, while the work
+// had no time to move either. The block waits on until the work is done.
+TEST (Offline, AClockThatJumpsWhileTheProcessGotNoTimeDoesNotEndAWait)
 {
     Rig rig;
     rig.processor->setNonRealtime (true);
+    rig.processor->setMonotonicClock (&readHandClock);
+    rig.processor->setOfflineWaitLimit (50);
+    auto blocked = std::make_unique<BlockedRenders> (*rig.processor);
     loadStretched (rig);
-    ASSERT_TRUE (rig.waitForRenders());
 
-    // Each change, then at once a block with a note: it must play the new render.
-    const std::function<void()> changes[] = {
-        [&] { rig.playHead.bpm = 130.0; },
-        [&] { auto* p = rig.processor->parameters.getParameter ("pitch"); p->setValueNotifyingHost (p->convertTo0to1 (5.0f)); },
-    };
-
-    for (const auto& change : changes)
-    {
-        change();
-        juce::AudioBuffer<float> waited;
-        ASSERT_TRUE (onAudioThread ([&] { waited = rig.play (38, played); }));
-        ASSERT_TRUE (rig.waitForRenders());
-        const auto settled = rig.play (38, played);
-        EXPECT_GT (testsupport::correlation (waited, 0, settled, 0, played), 0.99);
-    }
-    EXPECT_EQ (rig.processor->getOfflineWaitCount(), 2);
+    std::atomic<bool> done { false };
+    juce::AudioBuffer<float> waited;
+    std::thread audio ([&] { waited = rig.play (37, played); done = true; });
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return rig.processor->getOfflineWaitCount() == 1; }, 10000));
+    handClock = handClock.load() + 1.0;     // twenty times the limit at once
+    blocked.reset();                        // the work moves again
+    const bool ended = testsupport::pumpUntil ([&] { return done.load(); }, 20000);
+    audio.join();
+    ASSERT_TRUE (ended);
     EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 0);
+
+    ASSERT_TRUE (rig.waitForRenders());
+    const auto settled = rig.play (37, played);
+    EXPECT_GT (testsupport::correlation (waited, 0, settled, 0, played), 0.99);
 }
 
 TEST (Offline, RealTimeWithAStartUpBurstNeverWaitsAndASustainedFastPaceDoes)
 {
     Rig rig;
     rig.processor->setMonotonicClock (&readHandClock);
-    rig.processor->setOfflineWaitLimit (5);
+    // The hand clock stands still while a block waits: with no stretch allowed, every wait
+    // that finds the render missing ends at once.
+    rig.processor->setOfflineWaitLimit (0);
     // Renders stay pending throughout, while the message thread runs.
     BlockedRenders blocked (*rig.processor);
     loadStretched (rig);
@@ -183,28 +261,54 @@ TEST (Offline, AWaitEndsAtItsLimitWhenTheRenderNeverComesAndPlaysTheStandIn)
     EXPECT_GT (testsupport::peak (out), 0.1f) << "it renders with what it has";
 }
 
+// A host that blocks its user interface (the message thread) for the whole export: the
+// first block whose work stands still waits out the limit, every later one plays with
+// what there is at once, and the counters tell how many could not wait.
 TEST (Offline, WhileTheMessageThreadStandsStillOnlyTheFirstWaitRunsOut)
 {
+    constexpr int limitMs = 300;
     Rig rig;
     rig.processor->setNonRealtime (true);
-    rig.processor->setOfflineWaitLimit (300);
+    rig.processor->setOfflineWaitLimit (limitMs);
+    auto renderEnded = std::make_shared<RenderEnded>();
+    rig.processor->renderProbe = renderEnded;
     loadStretched (rig);
+    // The render ends on the worker; its result waits for the message thread, which from
+    // here on does nothing until the export has ended.
+    ASSERT_TRUE (renderEnded->event.wait (20000));
 
-    // This thread, the message thread, does nothing while the blocks run, as a host that
-    // blocks its user interface during an export.
+    // Two notes at 100 BPM, then a tempo change with four notes and a pitch step with four
+    // more, as an export's audio thread plays them.
+    juce::WaitableEvent exported;
+    int notes = 0;
     std::thread audio ([&]
     {
-        for (int note = 36; note < 44; ++note)
-            rig.play (note, 4 * blockSize);
+        for (int note = 36; note < 46; ++note, ++notes)
+        {
+            if (note == 38)
+                rig.playHead.bpm = 130.0;
+            if (note == 42)
+                setPitch (rig, 5.0f);
+            EXPECT_GT (testsupport::peak (rig.play (note, 4 * blockSize)), 0.1f) << "note " << note << " plays what there is";
+        }
+        exported.signal();
     });
+    // A hang guard far above the limit the export pays once.
+    const bool ended = exported.wait (30 * limitMs);
     audio.join();
+    ASSERT_TRUE (ended);
+    EXPECT_EQ (rig.processor->getOfflineWaitCount(), 1);
     EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 1);
+    EXPECT_EQ (rig.processor->getOfflineSkipCount(), notes - 1);
 
     // Once it runs again, blocks wait again (and find their work done).
-    ASSERT_TRUE (rig.waitForRenders());
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+    {
+        return rig.processor->getPendingRenderCount() == 0 && rig.snapshot() != nullptr && rig.variantKeys() == std::vector<juce::int32> { 500 };
+    }, 20000));
     ASSERT_TRUE (onAudioThread ([&] { rig.play (37, 4 * blockSize); }));
     EXPECT_EQ (rig.processor->getOfflineTimeoutCount(), 1);
-    EXPECT_EQ (rig.processor->getOfflineWaitCount(), 1);
+    EXPECT_EQ (rig.processor->getOfflineSkipCount(), notes - 1);
 }
 
 TEST (Offline, LeavingOfflineModeOrDestroyingTheProcessorEndsAWaitAtOnce)

@@ -10,7 +10,7 @@ namespace quondahost
                             "settle", "sample", "grid", "midi", "tempo-at", "set-at" },
                           { "set" }, { "offline", "fast" }, 1, 1, "BUNDLE is" }, render },
             { "state", { { "state-in", "settle" }, {}, {}, 1, 1, "BUNDLE is" }, state },
-            { "screenshot", { { "out", "sample", "grid", "state-in", "state-out", "scale", "settle" }, {},
+            { "screenshot", { { "out", "sample", "grid", "state-in", "state-out", "scale", "width", "settle" }, {},
                               { "fatal-x-errors" }, 1, 1, "BUNDLE is" }, screenshot },
         };
         return table;

@@ -3,6 +3,7 @@
 #include "tools/support/RealtimeAudio.h"
 #include "Render.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,8 @@ namespace quondahost
     namespace
     {
         constexpr double pollSeconds = 0.1;
+        // The window's resize limits, in times its natural size.
+        constexpr double smallestWindow = 0.6, largestWindow = 2.5;
 
         bool samePicture (const juce::Image& a, const juce::Image& b)
         {
@@ -26,6 +29,23 @@ namespace quondahost
                     return false;
 
             return true;
+        }
+
+        // Resizes the open editor to `width` points (times the host's pixel scale) at its
+        // natural aspect; fails when the plug-in keeps another width.
+        juce::Result resizeToWidth (juce::AudioProcessorEditor& editor, juce::Rectangle<int> natural, int width, double scale)
+        {
+            // The hosted editor asks the plug-in whether it takes the size, as a host does when
+            // the user drags the window's edge, and keeps the size the plug-in answers with.
+            const auto height = (double) width * natural.getHeight() / juce::jmax (natural.getWidth(), 1);
+            const int wanted = juce::roundToInt (width * scale);
+            editor.setSize (wanted, juce::roundToInt (height * scale));
+            runMessageLoopFor (pollSeconds);
+
+            if (std::abs (editor.getWidth() - wanted) > 1)
+                return juce::Result::fail ("the plug-in kept its window " + juce::String (editor.getWidth())
+                                           + " pixels wide, not " + juce::String (wanted));
+            return juce::Result::ok();
         }
     }
 
@@ -89,6 +109,21 @@ namespace quondahost
         if (editor == nullptr)
             return juce::Result::fail ("the plug-in has no editor");
 
+        const auto natural = editor->getLocalBounds();
+
+        if (job.width > 0)
+        {
+            const int narrowest = juce::roundToInt (smallestWindow * natural.getWidth());
+            const int widest = juce::roundToInt (largestWindow * natural.getWidth());
+
+            if (job.width < narrowest || job.width > widest)
+            {
+                shot.widthRefused = true;
+                return juce::Result::fail ("--width " + juce::String (job.width) + " is outside the window's limits: "
+                                           + juce::String (narrowest) + " to " + juce::String (widest) + " points wide");
+            }
+        }
+
         juce::Image picture;
         auto result = juce::Result::ok();
         {
@@ -96,7 +131,12 @@ namespace quondahost
             // The hosted editor hands the factor to the plug-in, which resizes its own
             // window; ours follows.
             editor->setScaleFactor ((float) job.scale);
-            result = waitForPicture (screen, window, job.paintTimeoutSeconds, picture);
+
+            if (job.width > 0)
+                result = resizeToWidth (*editor, natural, job.width, job.scale);
+
+            if (result.wasOk())
+                result = waitForPicture (screen, window, job.paintTimeoutSeconds, picture);
 
             if (result.wasOk() && job.whileOpen)
                 job.whileOpen();

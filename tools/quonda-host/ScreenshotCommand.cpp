@@ -16,6 +16,8 @@ namespace quondahost
         ScreenshotJob job;
         job.out = options.file ("out");
         job.scale = options.number ("scale", job.scale, 0.6, 2.5);
+        // Checked against the window's own limits once it is open.
+        job.width = options.wholeNumber ("width", 0, 1, 100000);
         job.settleSeconds = options.number ("settle", job.settleSeconds, 0.0, 60.0);
 
         XScreenReader screen;
@@ -40,7 +42,13 @@ namespace quondahost
             job.whileOpen = [&] { writeFile (options.file ("state-out"), getRawState (instance)); };
 
         Screenshot shot;
-        quondatools::check (takeScreenshot (instance, screen, job, shot));
+
+        if (const auto taken = takeScreenshot (instance, screen, job, shot); taken.failed())
+        {
+            if (shot.widthRefused)
+                throw quondatools::UsageError { taken.getErrorMessage() };
+            throw taken;
+        }
 
         auto* object = new juce::DynamicObject();
         object->setProperty ("out", job.out.getFullPathName());
