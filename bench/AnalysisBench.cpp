@@ -1,5 +1,6 @@
 // Decoding and analysis timings on generated drum loops: decode, spectral features, the
 // tempo search, and the whole load of a file into a session (decode plus analysis).
+#include "tools/common/AudioFileWriter.h"
 #include <session/AudioLoading.h>
 #include <session/SampleSession.h>
 #include <session/SpectralFeatures.h>
@@ -43,11 +44,7 @@ namespace
         {
             file = juce::File::createTempFile ("bench.wav");
             const auto audio = makeLoop (seconds);
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
-            std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0));
-            out.release();
-            w->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+            quondatools::writeWav (file, audio, 44100.0, 16);
         }
         ~LoopFile() { file.deleteFile(); }
         juce::File file;

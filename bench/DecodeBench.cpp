@@ -2,6 +2,7 @@
 // readers: decoding speed, and the sample memory a load held against what it decoded
 // (1.0 when the buffer was made once at its final size).
 #include <session/AudioLoading.h>
+#include "tools/common/AudioFileWriter.h"
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
@@ -26,17 +27,11 @@ namespace
         return b;
     }
 
-    bool writeWithJuce (juce::AudioFormat&& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
-                        double rate, int bits, int quality)
+    template <typename Format>
+    void writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits, int quality)
     {
-        std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
-        if (out == nullptr)
-            return false;
-        std::unique_ptr<juce::AudioFormatWriter> w (format.createWriterFor (out.get(), rate, 2, bits, {}, quality));
-        if (w == nullptr)
-            return false;
-        out.release();
-        return w->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        Format format;
+        quondatools::writeAudioFile (format, file, audio, rate, bits, quality);
     }
 
     bool encode (const juce::StringArray& command)
@@ -57,14 +52,14 @@ namespace
             const auto audio = makeAudio (rate);
             switch (kind)
             {
-                case 0: writeWithJuce (juce::WavAudioFormat(), file, audio, rate, 16, 0); break;
-                case 1: writeWithJuce (juce::AiffAudioFormat(), file, audio, rate, 16, 0); break;
-                case 2: writeWithJuce (juce::FlacAudioFormat(), file, audio, rate, 16, 0); break;
-                case 3: writeWithJuce (juce::OggVorbisAudioFormat(), file, audio, rate, 0, 5); break;
+                case 0: writeAudio<juce::WavAudioFormat> (file, audio, rate, 16, 0); break;
+                case 1: writeAudio<juce::AiffAudioFormat> (file, audio, rate, 16, 0); break;
+                case 2: writeAudio<juce::FlacAudioFormat> (file, audio, rate, 16, 0); break;
+                case 3: writeAudio<juce::OggVorbisAudioFormat> (file, audio, rate, 0, 5); break;
                 default:
                 {
                     const auto wav = juce::File::createTempFile (".wav");
-                    writeWithJuce (juce::WavAudioFormat(), wav, audio, rate, 16, 0);
+                    writeAudio<juce::WavAudioFormat> (wav, audio, rate, 16, 0);
                     if (kind == 4)
                         encode ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), file.getFullPathName() });
                     else

@@ -2,8 +2,9 @@
 // window at three scales with warm caches, the first paint at a new size (its backdrop copy
 // and waveform pictures made then), a timer tick with nothing to show, and the repaint of
 // the plot strip after a playhead moves. Budgets are in README.md.
+#include "tools/common/AudioFileWriter.h"
 #include "editor/LorvexEditor.h"
-#include "tools/make-demo-loop/DrumKit.h"
+#include "tools/support/DrumKit.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,12 +20,8 @@ namespace
         {
             const auto loop = demoloop::renderLoop ({});
             file = juce::File::createTempFile (".wav");
-            {
-                juce::WavAudioFormat wav;
-                std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), 44100.0,
-                                                                                      2, 24, {}, 0));
-                writer->writeFromAudioSampleBuffer (loop, 0, loop.getNumSamples());
-            }
+            if (const auto written = quondatools::writeWav (file, loop, 44100.0, 24); written.failed())
+                throw std::runtime_error (written.getErrorMessage().toStdString());
 
             processor.setRateAndBufferSizeDetails (48000.0, 512);
             processor.prepareToPlay (48000.0, 512);

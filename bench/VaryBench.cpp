@@ -1,7 +1,7 @@
 // Cost of the vary model on the audio path: one block's draw, the master gain, pitch and
 // fine lookups by parameter ID, and one note's own draw applied by index.
 #include "engine/vary/VaryModel.h"
-#include "tests/vary/FiveParameterProcessor.h"
+#include "tools/support/FiveParameterProcessor.h"
 
 #include <benchmark/benchmark.h>
 

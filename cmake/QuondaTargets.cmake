@@ -1,7 +1,11 @@
-# quonda_library(NAME DIR [LIBS ...]): a static library of every .cpp in DIR.
+# quonda_library(NAME DIR [EXCLUDE SUBDIR...] [LIBS ...]): a static library of every .cpp
+# in DIR but those under the excluded subfolders (each a library of its own).
 function(quonda_library name dir)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    foreach(sub ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${dir}/${sub}/")
+    endforeach()
     if(NOT sources)
         return()
     endif()

@@ -10,7 +10,7 @@ namespace lorvex
 namespace
 {
     const juce::Identifier sessionType { "SESSION" }, varyType { "VARY" },
-                           versionProperty { "version" }, idProperty { "id" }, valueProperty { "value" };
+                           versionProperty { StoredState::versionAttribute }, idProperty { "id" }, valueProperty { "value" };
 
     void addChild (juce::XmlElement& root, const juce::ValueTree& tree)
     {

@@ -56,6 +56,7 @@ namespace lorvex
         bool isSessionRestorePending() const noexcept { return sessionPending.load(); }
 
         static constexpr const char* rootType = "LORVEX";
+        static constexpr const char* versionAttribute = "version";
         static constexpr int version = 1;
 
     private:

@@ -90,7 +90,9 @@ TEST (AnalyseTool, PrintsTheLoadAsJson)
     EXPECT_EQ (suggestions["chops"].size(), 0);
 }
 
-TEST (AnalyseTool, UnreadableFileExitsWithTwo)
+// The tools' exit rule: 1 for a file that cannot be loaded (the plug-in's message alone on
+// stderr), 2 for bad arguments.
+TEST (AnalyseTool, UnreadableFileExitsWithOneBadArgumentsWithTwo)
 {
     if (! analyseTool().existsAsFile())
         GTEST_SKIP() << "quonda-analyse is not built here";
@@ -99,11 +101,21 @@ TEST (AnalyseTool, UnreadableFileExitsWithTwo)
     const auto file = scratch.file ("notes.wav");
     ASSERT_TRUE (file.replaceWithText ("hello"));
     const auto r = run ({ file.getFullPathName() });
-    EXPECT_EQ (r.exitCode, 2);
+    EXPECT_EQ (r.exitCode, 1);
     EXPECT_EQ (r.output.trim(), "Unsupported format: notes.wav");
 
-    EXPECT_EQ (run ({ file.getFullPathName(), "--grid", "40" }).exitCode, 1);
-    EXPECT_EQ (run ({}).exitCode, 1);
+    for (const auto& args : { juce::StringArray { file.getFullPathName(), "--grid", "40" },
+                              juce::StringArray { file.getFullPathName(), "--grid", "2.5" },
+                              juce::StringArray { file.getFullPathName(), "--sensitivity", "-0.1" },
+                              juce::StringArray { file.getFullPathName(), "--sensitivity" },
+                              juce::StringArray { file.getFullPathName(), "--loud" },
+                              juce::StringArray { file.getFullPathName(), "other.wav" },
+                              juce::StringArray {} })
+    {
+        const auto bad = run (args);
+        EXPECT_EQ (bad.exitCode, 2) << args.joinIntoString (" ");
+        EXPECT_TRUE (bad.output.contains ("usage: quonda-analyse")) << bad.output;
+    }
 }
 
 // Not-a-number and infinite samples in a float file load as silence, so the analysis

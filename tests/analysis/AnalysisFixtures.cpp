@@ -1,4 +1,5 @@
 #include "AnalysisFixtures.h"
+#include "tools/common/AudioFileWriter.h"
 #include <support/TestSignals.h>
 #include <cmath>
 
@@ -30,21 +31,6 @@ const char* extensionOf (FileKind kind)
 
 namespace
 {
-    bool writeWithJuce (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
-                        double rate, int bits, int quality)
-    {
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
-        if (out == nullptr)
-            return false;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (out.get(), rate, (unsigned) audio.getNumChannels(), bits, {}, quality));
-        if (writer == nullptr)
-            return false;
-        out.release();
-        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
-
     bool runEncoder (const juce::StringArray& command)
     {
         juce::ChildProcess process;
@@ -59,10 +45,10 @@ bool writeAudio (const juce::File& file, FileKind kind, const juce::AudioBuffer<
 {
     switch (kind)
     {
-        case FileKind::wav:  { juce::WavAudioFormat f;       return writeWithJuce (f, file, audio, rate, bits, 0); }
-        case FileKind::aiff: { juce::AiffAudioFormat f;      return writeWithJuce (f, file, audio, rate, bits, 0); }
-        case FileKind::flac: { juce::FlacAudioFormat f;      return writeWithJuce (f, file, audio, rate, bits, 0); }
-        case FileKind::ogg:  { juce::OggVorbisAudioFormat f; return writeWithJuce (f, file, audio, rate, 0, 8); }
+        case FileKind::wav:  { juce::WavAudioFormat f;       return quondatools::writeAudioFile (f, file, audio, rate, bits).wasOk(); }
+        case FileKind::aiff: { juce::AiffAudioFormat f;      return quondatools::writeAudioFile (f, file, audio, rate, bits).wasOk(); }
+        case FileKind::flac: { juce::FlacAudioFormat f;      return quondatools::writeAudioFile (f, file, audio, rate, bits).wasOk(); }
+        case FileKind::ogg:  { juce::OggVorbisAudioFormat f; return quondatools::writeAudioFile (f, file, audio, rate, 0, 8).wasOk(); }
         case FileKind::mp3:
         case FileKind::opus:
         {

@@ -1,6 +1,6 @@
 #include "ShellTestRig.h"
 #include "support/TestSignals.h"
-#include "../fixtures/InstrumentLayout.h"
+#include "editor/EditorLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace
 TEST (EditorShell, ResizeLimitsAndFixedAspectFromTheLayout)
 {
     fixtures::TestProcessor processor;
-    BareShell shell (processor, fixtures::instrumentLayout());
+    BareShell shell (processor, lorvex::buildInstrumentLayout());
     auto* c = shell.getConstrainer();
     ASSERT_NE (c, nullptr);
     EXPECT_EQ (c->getMinimumWidth(), 538);
@@ -45,12 +45,12 @@ TEST (EditorShell, ResizeLimitsAndFixedAspectFromTheLayout)
 TEST (EditorShell, InitialiseSizesToTheLayoutKeepingThePosition)
 {
     fixtures::TestProcessor processor;
-    BareShell shell (processor, fixtures::instrumentLayout());
+    BareShell shell (processor, lorvex::buildInstrumentLayout());
     shell.setTopLeftPosition (30, 40);
     shell.start();
     EXPECT_EQ (shell.getBounds(), juce::Rectangle<int> (30, 40, 896, 696));
     EXPECT_EQ (shell.layout().width, 896);
-    EXPECT_EQ (shell.layout().cells.size(), fixtures::instrumentLayout().cells.size());
+    EXPECT_EQ (shell.layout().cells.size(), lorvex::buildInstrumentLayout().cells.size());
 
     // The help bar is a visible child that lets clicks through.
     EXPECT_EQ (shell.bar().getParentComponent(), &shell);

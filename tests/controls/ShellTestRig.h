@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fixtures/TestProcessor.h"
+#include "tools/support/TestProcessor.h"
 #include "kit/EditorShell.h"
 #include "kit/layout/LayoutSolver.h"
 #include "kit/layout/LayoutTag.h"

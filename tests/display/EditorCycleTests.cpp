@@ -6,7 +6,7 @@
 #include "support/TestSignals.h"
 #include "tools/quonda-host/EditorWindow.h"
 #include "tools/quonda-host/PluginHost.h"
-#include "tools/quonda-host/RealtimeAudio.h"
+#include "tools/support/RealtimeAudio.h"
 #include "tools/quonda-host/Render.h"
 #include "tools/quonda-host/SampleState.h"
 #include "tools/quonda-host/Screenshot.h"
@@ -131,7 +131,7 @@ TEST_F (DisplayEditorCycles, EditorOpenedAndClosedTwentyTimesWhileTheAudioThread
     Player player;
     juce::int64 residentAfter5 = 0, residentAfter20 = 0, closedAt = 0;
     {
-        quondahost::RealtimeAudio audio (instance, rate, block,
+        quondasupport::RealtimeAudio audio (instance, rate, block,
                                          [&] (juce::int64 pos, juce::MidiBuffer& midi) { player.midi (pos, midi); },
                                          [&] (const juce::AudioBuffer<float>& b, juce::int64 pos) { player.record (b, pos); });
         quondahost::runMessageLoopFor (0.5);    // the state is applied and the slice rendered

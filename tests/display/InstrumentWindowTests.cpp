@@ -12,7 +12,7 @@
 #include "support/TestSignals.h"
 #include "tools/quonda-host/EditorWindow.h"
 #include "tools/quonda-host/PluginHost.h"
-#include "tools/quonda-host/RealtimeAudio.h"
+#include "tools/support/RealtimeAudio.h"
 #include "tools/quonda-host/Render.h"
 #include "tools/quonda-host/SampleState.h"
 #include "tools/quonda-host/Screenshot.h"
@@ -296,7 +296,7 @@ TEST_F (InstrumentWindow, APadClickedOnTheScreenIsHeardInTheHostsOutput)
     }
 
     testsupport::BlockPeaks played (60.0, rate, block);
-    quondahost::RealtimeAudio audio (*plugin.instance, rate, block, {},
+    quondasupport::RealtimeAudio audio (*plugin.instance, rate, block, {},
                                      [&] (const juce::AudioBuffer<float>& b, juce::int64 pos) { played.record (b, pos); });
     quondahost::runMessageLoopFor (0.5);
 

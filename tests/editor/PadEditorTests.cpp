@@ -2,8 +2,8 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/PadEditor.h"
-#include "fixtures/InstrumentLayout.h"
-#include "fixtures/TestProcessor.h"
+#include "editor/EditorLayout.h"
+#include "tools/support/TestProcessor.h"
 #include "kitcontrols/ControlsFixture.h"
 #include "support/RandomPads.h"
 
@@ -414,7 +414,7 @@ TEST (PadEditor, ChangesMadeElsewhereShowAtTheNextBroadcast)
 
 TEST (PadEditor, ResizedPlacesTheControlsInTheWindowsCells)
 {
-    const auto layout = fixtures::instrumentLayout();
+    const auto layout = lorvex::buildInstrumentLayout();
     ASSERT_EQ (lorvex::buildInstrumentLayout().width, layout.width);
 
     for (float s : { 1.0f, 2.0f })

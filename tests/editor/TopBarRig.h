@@ -31,8 +31,10 @@ namespace topbartest
         double now = 1000.0;                  // the tap clock, in seconds
         std::vector<ChooserCall> chooserCalls;
         juce::Array<juce::File> loaded;       // what reached onLoadFile
+        // A name of its own: ctest runs the cases in parallel processes, and a name found free
+        // by two of them at once would be one folder that the first to finish deletes.
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("topbar", "");
+                                .getChildFile ("topbar-" + juce::Uuid().toString());
 
         explicit Rig (float scale = 1.0f)
         {

@@ -5,7 +5,7 @@
 #include "WindowRig.h"
 #include "support/BlockPeaks.h"
 #include "support/ProcessMemory.h"
-#include "tools/quonda-host/RealtimeAudio.h"
+#include "tools/support/RealtimeAudio.h"
 
 #include <memory>
 
@@ -23,7 +23,7 @@ TEST (EditorWindowCycles, ClosedTwentyTimesMidGestureWhileTheAudioThreadPlays)
     rig.settleRenders();
 
     testsupport::BlockPeaks played (120.0, rate, blockSize);
-    quondahost::RealtimeAudio audio (rig.processor, rate, blockSize, {},
+    quondasupport::RealtimeAudio audio (rig.processor, rate, blockSize, {},
                                      [&] (const juce::AudioBuffer<float>& b, juce::int64 pos) { played.record (b, pos); });
     auto waitFor = [&] (double seconds)
     {

@@ -80,7 +80,21 @@ TEST (HostDemo, TheLoopGeneratorRefusesBadArguments)
         ASSERT_TRUE (process.start (command, juce::ChildProcess::wantStdErr));
         const auto output = process.readAllProcessOutput();
         ASSERT_TRUE (process.waitForProcessToFinish (30000));
-        EXPECT_EQ (process.getExitCode(), 1u) << args.joinIntoString (" ");
+        EXPECT_EQ (process.getExitCode(), 2u) << args.joinIntoString (" ");
         EXPECT_TRUE (output.contains ("usage: make-demo-loop")) << output;
     }
+}
+
+TEST (HostDemo, TheLoopGeneratorExitsWithOneWhenItCannotWrite)
+{
+    hosttest::ScratchDir scratch;
+    juce::ChildProcess process;
+    const auto out = scratch.file ("no-such-folder").getChildFile ("loop.wav");
+    ASSERT_TRUE (process.start (juce::StringArray { hosttest::buildDir().getChildFile ("bin/make-demo-loop").getFullPathName(), out.getFullPathName() },
+                                juce::ChildProcess::wantStdErr));
+    const auto output = process.readAllProcessOutput();
+    ASSERT_TRUE (process.waitForProcessToFinish (30000));
+    EXPECT_EQ (process.getExitCode(), 1u) << output;
+    EXPECT_TRUE (output.contains ("make-demo-loop: cannot write")) << output;
+    EXPECT_FALSE (out.exists());
 }

@@ -2,7 +2,7 @@
 
 #include "engine/Parameters.h"
 #include "engine/vary/VaryModel.h"
-#include "fixtures/TestProcessor.h"
+#include "tools/support/TestProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

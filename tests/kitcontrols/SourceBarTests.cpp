@@ -1,4 +1,4 @@
-#include "fixtures/InstrumentLayout.h"
+#include "editor/EditorLayout.h"
 
 #include "kit/ChoiceButtons.h"
 #include "kit/Colours.h"
@@ -41,7 +41,7 @@ namespace
 
 TEST (SourceBar, TheInstrumentStripPlacesItsFourItemsAndScalesWithItsHeight)
 {
-    tq::SourceBar bar (fixtures::instrumentSourceItems());
+    tq::SourceBar bar (lorvex::instrumentSourceItems());
 
     struct Case { int width, height; juce::Rectangle<int> load, file, clear, trim; };
     const Case cases[] {
@@ -72,7 +72,7 @@ TEST (SourceBar, TheInstrumentStripPlacesItsFourItemsAndScalesWithItsHeight)
 
 TEST (SourceBar, EachKindGetsItsControl)
 {
-    tq::SourceBar bar (fixtures::instrumentSourceItems());
+    tq::SourceBar bar (lorvex::instrumentSourceItems());
 
     auto* load = dynamic_cast<juce::TextButton*> (bar.findControl ("load"));
     ASSERT_NE (load, nullptr);
@@ -300,7 +300,7 @@ TEST (SourceBar, FileDropsReportTheItemUnderThePoint)
 TEST (SourceBar, ADraggedOverStripShowsItsOutline)
 {
     tq::LookAndFeel lookAndFeel (tq::colours::amber);
-    tq::SourceBar bar (fixtures::instrumentSourceItems());
+    tq::SourceBar bar (lorvex::instrumentSourceItems());
     bar.setLookAndFeel (&lookAndFeel);
     bar.setSize (872, 40);
 

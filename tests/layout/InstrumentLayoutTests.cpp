@@ -1,11 +1,11 @@
 #include "LayoutTestHelpers.h"
-#include "fixtures/InstrumentLayout.h"
+#include "editor/EditorLayout.h"
 
 using namespace layouttest;
 
 TEST (InstrumentLayout, SolvesToTheWindowSizeWithoutWarnings)
 {
-    auto spec = fixtures::instrumentSpec();
+    auto spec = lorvex::instrumentSpec();
     const auto r = L::solve (spec);
     EXPECT_EQ (r.width, 896);
     EXPECT_EQ (r.height, 696);
@@ -23,7 +23,7 @@ TEST (InstrumentLayout, SolvesToTheWindowSizeWithoutWarnings)
 
 TEST (InstrumentLayout, HasEveryCellTheViewsPlace)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     for (auto* id : { "pitch", "fine", "mode", "sync", "bpm", "effective", "detect", "tap", "x2", "half", "hostbpm",
                       "bars", "ppitch", "pfine", "pgain", "ppan", "patt", "prel", "ptone", "pplay", "pchoke", "prev",
                       "copyall", "chop-view", "grid", "gain", "$source", "$work", "wave", "pads", "load", "file",
@@ -38,7 +38,7 @@ TEST (InstrumentLayout, HasEveryCellTheViewsPlace)
 
 TEST (InstrumentLayout, SourceStripAndSections)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     // The strip needs 16 + 3 x 4 + 64 + 200 + 24 + 56 = 372; the flexible entry gets 700.
     EXPECT_TRUE (cellIs (r, "load", { 20, 56, 64, 24 }));
     EXPECT_TRUE (cellIs (r, "file", { 88, 56, 700, 24 }));
@@ -65,7 +65,7 @@ TEST (InstrumentLayout, SourceStripAndSections)
 
 TEST (InstrumentLayout, ControlCellsAndAdjustedTempoFields)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     EXPECT_TRUE (cellIs (r, "fine", { 136, 368, 112, 104 }));
     EXPECT_TRUE (cellIs (r, "mode", { 252, 390, 104, 24 }));    // centred on the large knob
     EXPECT_TRUE (cellIs (r, "sync", { 364, 390, 104, 24 }));

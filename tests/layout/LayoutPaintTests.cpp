@@ -1,5 +1,5 @@
 #include "LayoutTestHelpers.h"
-#include "fixtures/InstrumentLayout.h"
+#include "editor/EditorLayout.h"
 #include "kit/Colours.h"
 #include "kit/Fonts.h"
 #include "support/TestImages.h"
@@ -72,7 +72,7 @@ namespace
 
 TEST (LayoutPaint, WellsCoverEverySectionAtScalesOneAndTwo)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     for (float s : { 1.0f, 2.0f })
     {
         const auto image = paintLayout (r, s);
@@ -91,7 +91,7 @@ TEST (LayoutPaint, WellsCoverEverySectionAtScalesOneAndTwo)
 
 TEST (LayoutPaint, TitlesAreUpperCasedLeftAlignedAndClearOfTheDice)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     const auto image = paintLayout (r, 2.0f);
     const auto* global = findSection (r, "global");
     const auto titleBox = scaledRect (global->x + 12, global->y, global->w - 24 - 22, 24, 2.0f);
@@ -236,7 +236,7 @@ TEST (LayoutPaint, TabsFollowTheActivePredicate)
 
 TEST (LayoutPaint, CaptionsAreCentredInTheirBoxes)
 {
-    const auto r = fixtures::instrumentLayout();
+    const auto r = lorvex::buildInstrumentLayout();
     for (float s : { 1.0f, 2.0f })
     {
         const auto image = paintLayout (r, s);

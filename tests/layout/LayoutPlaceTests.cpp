@@ -1,5 +1,5 @@
 #include "LayoutTestHelpers.h"
-#include "fixtures/TestProcessor.h"
+#include "tools/support/TestProcessor.h"
 #include "kit/Colours.h"
 
 using namespace layouttest;

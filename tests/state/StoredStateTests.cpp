@@ -3,7 +3,7 @@
 
 #include "StateFixtures.h"
 #include "engine/StoredState.h"
-#include "vary/FiveParameterProcessor.h"
+#include "tools/support/FiveParameterProcessor.h"
 
 using namespace lorvex;
 using namespace statetest;

@@ -1,4 +1,5 @@
 #include "TestSignals.h"
+#include "tools/common/AudioFileWriter.h"
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <cmath>
 
@@ -183,15 +184,6 @@ juce::AudioBuffer<float> readWav (const juce::File& f)
 
 bool writeWav (const juce::File& f, const juce::AudioBuffer<float>& b, double rate, int bits)
 {
-    f.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::OutputStream> out (f.createOutputStream());
-    if (out == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (out.get(), rate, (unsigned) b.getNumChannels(), bits, {}, 0));
-    if (w == nullptr)
-        return false;
-    out.release();
-    return w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
+    return quondatools::writeWav (f, b, rate, bits).wasOk();
 }
 }

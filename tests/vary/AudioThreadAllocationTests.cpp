@@ -1,5 +1,5 @@
 #include "engine/vary/VaryModel.h"
-#include "FiveParameterProcessor.h"
+#include "tools/support/FiveParameterProcessor.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "engine/vary/VaryModel.h"
 #include "engine/vary/XorShift.h"
-#include "FiveParameterProcessor.h"
+#include "tools/support/FiveParameterProcessor.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

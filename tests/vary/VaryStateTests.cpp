@@ -1,5 +1,5 @@
 #include "engine/vary/VaryModel.h"
-#include "FiveParameterProcessor.h"
+#include "tools/support/FiveParameterProcessor.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -8,6 +8,8 @@
 // a warm haze in the distance to a near-black foreground, a faint cool mist in the
 // valleys, a fine film grain and a vignette.
 #include <juce_graphics/juce_graphics.h>
+#include "tools/common/Arguments.h"
+#include "tools/common/ToolRun.h"
 
 #include <cmath>
 #include <iostream>
@@ -151,21 +153,17 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const auto args = quondatools::argumentsOf (argc, argv);
+    return quondatools::runTool ("make-backdrop", "usage: make-backdrop OUTDIR\n", args, [&]
     {
-        std::cerr << "usage: make-backdrop OUTDIR\n";
-        return 2;
-    }
+        const quondatools::Arguments parsed (args, { {}, {}, {}, 1, 1, "OUTDIR is" });
+        const auto dir = quondatools::Arguments::fileFrom (parsed.plain()[0]);
+        dir.createDirectory();
 
-    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    dir.createDirectory();
-
-    const auto file = dir.getChildFile ("backdrop.jpg");
-    if (! writeJpeg (drawBackdrop(), file))
-    {
-        std::cerr << "cannot write " << file.getFullPathName() << "\n";
-        return 1;
-    }
-    std::cout << file.getFullPathName() << "\n";
-    return 0;
+        const auto file = dir.getChildFile ("backdrop.jpg");
+        if (! writeJpeg (drawBackdrop(), file))
+            throw juce::Result::fail ("cannot write " + file.getFullPathName());
+        std::cout << file.getFullPathName() << "\n";
+        return (int) quondatools::exitSuccess;
+    });
 }

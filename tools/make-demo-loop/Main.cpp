@@ -4,11 +4,13 @@
 //
 // Two bars (by default) of kick, snare, closed and open hi-hats and a clap at 100 BPM,
 // stereo, 24-bit WAV. The loop starts with its first kick at sample 0 and lasts exactly
-// the bars, so it loops seamlessly. Exit codes: 0 written, 1 bad arguments, 2 not written.
+// the bars, so it loops seamlessly. Exit codes: 0 written, 1 not written, 2 bad arguments.
 
-#include "DrumKit.h"
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <iostream>
+#include "tools/support/DrumKit.h"
+#include "tools/common/Arguments.h"
+#include "tools/common/AudioFileWriter.h"
+#include "tools/common/Json.h"
+#include "tools/common/ToolRun.h"
 
 namespace
 {
@@ -17,82 +19,33 @@ namespace
                               "  --bars N  length in 4/4 bars, 1 to 8 (default 2)\n"
                               "  --rate R  sample rate, 22050 to 192000 (default 44100)\n";
 
-    bool readNumber (const juce::StringArray& args, int& i, double lowest, double highest, double& out)
+    int makeLoop (const quondatools::Arguments& args)
     {
-        if (i + 1 >= args.size())
-            return false;
-        const auto text = args[++i].trim();
-        if (text.isEmpty() || ! text.containsOnly ("0123456789."))
-            return false;
-        out = text.getDoubleValue();
-        return out >= lowest && out <= highest;
+        demoloop::Pattern pattern;
+        pattern.bpm = args.number ("bpm", pattern.bpm, 60.0, 200.0);
+        pattern.bars = args.wholeNumber ("bars", 2, 1, 8);
+        pattern.sampleRate = args.number ("rate", pattern.sampleRate, 22050.0, 192000.0);
+
+        const auto audio = demoloop::renderLoop (pattern);
+        const auto file = quondatools::Arguments::fileFrom (args.plain()[0]);
+        quondatools::check (quondatools::writeWav (file, audio, pattern.sampleRate, 24));
+
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("out", file.getFullPathName());
+        object->setProperty ("bpm", quondatools::json::compact (pattern.bpm));
+        object->setProperty ("bars", pattern.bars);
+        object->setProperty ("sampleRate", quondatools::json::compact (pattern.sampleRate));
+        object->setProperty ("samples", audio.getNumSamples());
+        quondatools::json::print (juce::var (object), true);
+        return quondatools::exitSuccess;
     }
 }
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-
-    juce::String outPath;
-    demoloop::Pattern pattern;
-    double bars = 2.0;
-
-    for (int i = 0; i < args.size(); ++i)
+    const auto args = quondatools::argumentsOf (argc, argv);
+    return quondatools::runTool ("make-demo-loop", usage, args, [&]
     {
-        const auto& a = args[i];
-        bool ok = true;
-        if (a == "--bpm")
-            ok = readNumber (args, i, 60.0, 200.0, pattern.bpm);
-        else if (a == "--bars")
-            ok = readNumber (args, i, 1.0, 8.0, bars) && bars == std::floor (bars);
-        else if (a == "--rate")
-            ok = readNumber (args, i, 22050.0, 192000.0, pattern.sampleRate);
-        else if (a.startsWith ("--") || outPath.isNotEmpty())
-            ok = false;
-        else
-            outPath = a;
-
-        if (! ok)
-        {
-            std::cerr << "make-demo-loop: bad argument \"" << a << "\"\n" << usage;
-            return 1;
-        }
-    }
-
-    if (outPath.isEmpty())
-    {
-        std::cerr << usage;
-        return 1;
-    }
-
-    pattern.bars = (int) bars;
-    const auto audio = demoloop::renderLoop (pattern);
-
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (outPath);
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    if (stream->openedOk())
-        writer.reset (wav.createWriterFor (stream.get(), pattern.sampleRate, 2, 24, {}, 0));
-
-    if (writer == nullptr)
-    {
-        std::cerr << "make-demo-loop: cannot write " << file.getFullPathName() << "\n";
-        return 2;
-    }
-    stream.release();   // the writer owns it
-
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-    {
-        std::cerr << "make-demo-loop: cannot write " << file.getFullPathName() << "\n";
-        return 2;
-    }
-
-    std::cout << "{ \"out\": " << juce::JSON::toString (file.getFullPathName()).toStdString()
-              << ", \"bpm\": " << pattern.bpm << ", \"bars\": " << pattern.bars
-              << ", \"sampleRate\": " << pattern.sampleRate << ", \"samples\": " << audio.getNumSamples() << " }\n";
-    return 0;
+        return makeLoop (quondatools::Arguments (args, { { "bpm", "bars", "rate" }, {}, {}, 1, 1, "OUT.wav is" }));
+    });
 }

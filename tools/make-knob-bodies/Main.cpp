@@ -9,6 +9,8 @@
 // black face, lighter towards the upper left, with a faint conical brushed sheen; and a
 // soft brown-black shadow around the disc that is gone by 0.42.
 #include <juce_graphics/juce_graphics.h>
+#include "tools/common/Arguments.h"
+#include "tools/common/ToolRun.h"
 
 #include <cmath>
 #include <iostream>
@@ -133,24 +135,20 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const auto args = quondatools::argumentsOf (argc, argv);
+    return quondatools::runTool ("make-knob-bodies", "usage: make-knob-bodies OUTDIR\n", args, [&]
     {
-        std::cerr << "usage: make-knob-bodies OUTDIR\n";
-        return 2;
-    }
+        const quondatools::Arguments parsed (args, { {}, {}, {}, 1, 1, "OUTDIR is" });
+        const auto dir = quondatools::Arguments::fileFrom (parsed.plain()[0]);
+        dir.createDirectory();
 
-    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    dir.createDirectory();
-
-    for (auto [name, side] : { std::pair { "knob-body.png", 256 }, std::pair { "knob-body-small.png", 512 } })
-    {
-        const auto file = dir.getChildFile (name);
-        if (! writePng (drawBody (side), file))
+        for (auto [name, side] : { std::pair { "knob-body.png", 256 }, std::pair { "knob-body-small.png", 512 } })
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            return 1;
+            const auto file = dir.getChildFile (name);
+            if (! writePng (drawBody (side), file))
+                throw juce::Result::fail ("cannot write " + file.getFullPathName());
+            std::cout << file.getFullPathName() << "\n";
         }
-        std::cout << file.getFullPathName() << "\n";
-    }
-    return 0;
+        return (int) quondatools::exitSuccess;
+    });
 }

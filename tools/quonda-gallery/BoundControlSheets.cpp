@@ -10,8 +10,8 @@
 #include "kit/Panels.h"
 #include "kit/SourceBar.h"
 #include "kit/VaryBinding.h"
-#include "tests/fixtures/InstrumentLayout.h"
-#include "tests/fixtures/TestProcessor.h"
+#include "editor/EditorLayout.h"
+#include "tools/support/TestProcessor.h"
 
 namespace gallery
 {
@@ -41,8 +41,8 @@ namespace gallery
 
             // The instrument's strip, once with a loaded file and once under a file drag, and
             // a strip of the other item kinds.
-            tq::SourceBar source { fixtures::instrumentSourceItems() };
-            tq::SourceBar dragged { fixtures::instrumentSourceItems() };
+            tq::SourceBar source { lorvex::instrumentSourceItems() };
+            tq::SourceBar dragged { lorvex::instrumentSourceItems() };
             tq::SourceBar kinds { otherKinds() };
 
             static std::vector<tq::layout::SourceItem> otherKinds()

@@ -2,7 +2,7 @@
 
 #include "kit/Colours.h"
 #include "kit/Fonts.h"
-#include "tests/fixtures/InstrumentLayout.h"
+#include "editor/EditorLayout.h"
 
 namespace gallery
 {
@@ -12,7 +12,7 @@ namespace gallery
         // layout paints them, with every control cell outlined faintly and named.
         void paintInstrumentLayout (juce::Graphics& g)
         {
-            static const auto layout = fixtures::instrumentLayout();
+            static const auto layout = lorvex::buildInstrumentLayout();
             g.fillAll (tq::colours::background);
             layout.paint (g, 1.0f, {});
 
@@ -30,7 +30,7 @@ namespace gallery
 
     void addLayoutSheets (std::vector<Sheet>& sheets)
     {
-        const auto layout = fixtures::instrumentLayout();
+        const auto layout = lorvex::buildInstrumentLayout();
         sheets.push_back ({ "layout-instrument", layout.width, layout.height, paintInstrumentLayout });
     }
 }

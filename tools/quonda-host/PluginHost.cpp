@@ -1,8 +1,11 @@
 #include "PluginHost.h"
-#include "Numbers.h"
+#include "tools/common/Numbers.h"
 
 namespace quondahost
 {
+    using quondatools::isNumber;
+    using quondatools::parseNumber;
+
     namespace
     {
         const char* const componentStateTag = "IComponent";

@@ -1,6 +1,5 @@
 #include "Render.h"
-#include "Numbers.h"
-#include "PluginHost.h"
+#include "tools/support/RealtimeAudio.h"
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -40,13 +39,6 @@ namespace quondahost
             std::atomic<juce::int64> position { 0 };
             std::atomic<bool> playing { false };
         };
-
-        // Waits until `due` (Time::getMillisecondCounterHiRes), as a sound card paces blocks.
-        void waitUntil (double due)
-        {
-            while (juce::Time::getMillisecondCounterHiRes() < due)
-                std::this_thread::sleep_for (std::chrono::microseconds (500));
-        }
 
         juce::int64 sampleAt (double seconds, double rate)
         {
@@ -88,131 +80,6 @@ namespace quondahost
         }
     }
 
-    juce::Result parseNotes (const juce::String& list, std::vector<NoteEvent>& notes)
-    {
-        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
-        {
-            if (item.trim().isEmpty())
-                continue;
-
-            const auto fields = juce::StringArray::fromTokens (item, ":", {});
-            const auto bad = [&] (const juce::String& why) { return juce::Result::fail ("bad note \"" + item.trim() + "\": " + why); };
-
-            if (fields.size() < 2 || fields.size() > 4)
-                return bad ("expected time_s:note[:velocity[:length_s]]");
-
-            NoteEvent n;
-            double note = 0.0, velocity = n.velocity;
-
-            if (! parseNumber (fields[0], n.time) || n.time < 0.0)
-                return bad ("time must be a number of seconds, 0 or more");
-
-            if (! parseNumber (fields[1], note) || note != std::floor (note) || note < 0.0 || note > 127.0)
-                return bad ("note must be a MIDI note number 0 to 127");
-
-            if (fields.size() > 2 && (! parseNumber (fields[2], velocity) || velocity != std::floor (velocity)
-                                       || velocity < 1.0 || velocity > 127.0))
-                return bad ("velocity must be 1 to 127");
-
-            if (fields.size() > 3 && (! parseNumber (fields[3], n.length) || n.length <= 0.0))
-                return bad ("length must be a positive number of seconds");
-
-            n.note = (int) note;
-            n.velocity = (int) velocity;
-            notes.push_back (n);
-        }
-
-        return juce::Result::ok();
-    }
-
-    juce::Result parseTempoChanges (const juce::String& list, std::vector<TempoChange>& changes)
-    {
-        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
-        {
-            if (item.trim().isEmpty())
-                continue;
-
-            const auto fields = juce::StringArray::fromTokens (item, ":", {});
-            TempoChange change;
-
-            if (fields.size() != 2 || ! parseNumber (fields[0], change.time) || change.time < 0.0
-                || ! parseNumber (fields[1], change.bpm) || change.bpm < 1.0 || change.bpm > 999.0)
-                return juce::Result::fail ("bad tempo change \"" + item.trim()
-                                           + "\": expected time_s:bpm, a time of 0 or more and 1 to 999 BPM");
-
-            changes.push_back (change);
-        }
-
-        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
-        return juce::Result::ok();
-    }
-
-    juce::Result parseParameterChanges (juce::AudioPluginInstance& plugin, const juce::String& list,
-                                        std::vector<ParameterChange>& changes)
-    {
-        for (const auto& item : juce::StringArray::fromTokens (list, ",", {}))
-        {
-            if (item.trim().isEmpty())
-                continue;
-
-            const auto bad = [&] (const juce::String& why) { return juce::Result::fail ("bad parameter change \"" + item.trim() + "\": " + why); };
-            const auto time = item.upToFirstOccurrenceOf (":", false, false);
-            const auto assignment = item.fromFirstOccurrenceOf (":", false, false);
-            const auto name = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
-            ParameterChange change;
-
-            if (! item.contains (":") || ! parseNumber (time, change.time) || change.time < 0.0)
-                return bad ("expected time_s:NAME=VALUE with a time of 0 or more");
-
-            if (! assignment.contains ("=") || name.isEmpty() || value.isEmpty())
-                return bad ("expected time_s:NAME=VALUE");
-
-            change.parameter = findParameter (plugin, name);
-
-            if (change.parameter == nullptr)
-                return bad ("no parameter \"" + name + "\"");
-
-            if (const auto parsed = parameterValueFromText (*change.parameter, value, change.value); parsed.failed())
-                return bad (parsed.getErrorMessage());
-
-            changes.push_back (change);
-        }
-
-        std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
-        return juce::Result::ok();
-    }
-
-    juce::Result readMidiFile (const juce::File& file, std::vector<FileEvent>& events)
-    {
-        juce::FileInputStream in (file);
-        juce::MidiFile midi;
-
-        if (! file.existsAsFile() || ! in.openedOk())
-            return juce::Result::fail ("cannot read " + file.getFullPathName());
-
-        if (! midi.readFrom (in) || midi.getTimeFormat() == 0)
-            return juce::Result::fail ("not a standard MIDI file: " + file.getFullPathName());
-
-        midi.convertTimestampTicksToSeconds();
-
-        for (int t = 0; t < midi.getNumTracks(); ++t)
-        {
-            for (const auto* holder : *midi.getTrack (t))
-            {
-                const auto& m = holder->message;
-
-                if (m.isMetaEvent() || m.isSysEx() || m.getRawDataSize() > 3 || ! std::isfinite (m.getTimeStamp()))
-                    continue;
-
-                events.push_back ({ juce::jmax (0.0, m.getTimeStamp()), m });
-            }
-        }
-
-        std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
-        return juce::Result::ok();
-    }
-
     void runMessageLoopFor (double seconds)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
@@ -222,7 +89,7 @@ namespace quondahost
             mm->runDispatchLoopUntil (juce::jlimit (1, 20, (int) (end - now)));
     }
 
-    juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, const RenderJob& job, Level& level, bool keepAudio)
+    juce::AudioBuffer<float> renderBlocks (juce::AudioPluginInstance& plugin, const RenderJob& job, Level& level, bool keepAudio)
     {
         const auto rate = job.sampleRate;
         const auto block = job.blockSize;
@@ -248,20 +115,20 @@ namespace quondahost
         {
             juce::AudioBuffer<float> buffer (channels, block);
             juce::MidiBuffer midi;
-            const auto blockMs = 1000.0 * block / rate;
+            quondasupport::RealtimePace pace (rate);
 
             // Settle: silent blocks at the pace of a sound card.
             const auto settle = [&]
             {
                 const auto settleBlocks = (int) std::ceil (job.settleSeconds * rate / block);
-                const auto start = juce::Time::getMillisecondCounterHiRes();
+                pace.restart();
 
                 for (int i = 0; i < settleBlocks; ++i)
                 {
                     buffer.clear();
                     midi.clear();
                     plugin.processBlock (buffer, midi);
-                    waitUntil (start + (i + 1) * blockMs);
+                    pace.waitUntilPlayed ((juce::int64) (i + 1) * block);
                 }
             };
 
@@ -281,7 +148,7 @@ namespace quondahost
             playHead.playing = true;
             size_t next = 0, nextTempo = 0, nextParameter = 0;
             double ppq = 0.0;
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+            pace.restart();
 
             for (juce::int64 pos = 0; pos < totalSamples; pos += block)
             {
@@ -314,7 +181,7 @@ namespace quondahost
                 ppq += (double) n / rate * playHead.bpm.load() / 60.0;
 
                 if (job.pace == Pace::realtime)
-                    waitUntil (start + (double) (pos + n) * 1000.0 / rate);
+                    pace.waitUntilPlayed (pos + n);
             }
 
             finished = true;
@@ -337,66 +204,5 @@ namespace quondahost
         plugin.setPlayHead (nullptr);
         level = meter.result();
         return output;
-    }
-
-    void LevelMeter::add (const juce::AudioBuffer<float>& audio, int numSamples)
-    {
-        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        {
-            const auto* data = audio.getReadPointer (ch);
-
-            for (int i = 0; i < numSamples; ++i)
-            {
-                if (! std::isfinite (data[i]))
-                {
-                    ++level.nonFinite;
-                    continue;
-                }
-
-                if (std::fpclassify (data[i]) == FP_SUBNORMAL)
-                    ++level.subnormal;
-
-                level.peak = juce::jmax (level.peak, std::abs (data[i]));
-                sumOfSquares += (double) data[i] * data[i];
-                ++count;
-            }
-        }
-    }
-
-    Level LevelMeter::result() const
-    {
-        auto l = level;
-        l.rms = count > 0 ? std::sqrt (sumOfSquares / (double) count) : 0.0;
-        return l;
-    }
-
-    Level measure (const juce::AudioBuffer<float>& audio)
-    {
-        LevelMeter meter;
-        meter.add (audio, audio.getNumSamples());
-        return meter.result();
-    }
-
-    juce::Result writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
-    {
-        file.deleteFile();
-        auto stream = std::make_unique<juce::FileOutputStream> (file);
-
-        if (! stream->openedOk())
-            return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 32, {}, 0));
-
-        if (writer == nullptr)
-            return juce::Result::fail ("cannot write a WAV file with " + juce::String (audio.getNumChannels()) + " channels");
-
-        stream.release();   // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            return juce::Result::fail ("cannot write " + file.getFullPathName());
-
-        return juce::Result::ok();
     }
 }

@@ -1,6 +1,6 @@
 #include "Screenshot.h"
 #include "EditorWindow.h"
-#include "RealtimeAudio.h"
+#include "tools/support/RealtimeAudio.h"
 #include "Render.h"
 #include <algorithm>
 #include <cstdlib>
@@ -98,7 +98,7 @@ namespace quondahost
     juce::Result takeScreenshot (juce::AudioPluginInstance& plugin, XScreenReader& screen, const ScreenshotJob& job,
                                  Screenshot& shot)
     {
-        RealtimeAudio audio (plugin, 48000.0, 512);
+        quondasupport::RealtimeAudio audio (plugin, 48000.0, 512);
         runMessageLoopFor (job.settleSeconds);
 
         if (! plugin.hasEditor())

@@ -1,8 +1,20 @@
-#include "RealtimeAudio.h"
+#include "tools/support/RealtimeAudio.h"
 #include <chrono>
 
-namespace quondahost
+namespace quondasupport
 {
+    RealtimePace::RealtimePace (double rate) : sampleRate (rate) { restart(); }
+
+    void RealtimePace::restart() { startMs = juce::Time::getMillisecondCounterHiRes(); }
+
+    void RealtimePace::waitUntilPlayed (juce::int64 samples, const std::atomic<bool>* stop) const
+    {
+        const auto due = startMs + (double) samples * 1000.0 / sampleRate;
+
+        while ((stop == nullptr || ! stop->load()) && juce::Time::getMillisecondCounterHiRes() < due)
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+    }
+
     RealtimeAudio::RealtimeAudio (juce::AudioProcessor& p, double rate, int block, MidiSource midi, Sink sinkIn)
         : plugin (p), sampleRate (rate), blockSize (block), midiSource (std::move (midi)), sink (std::move (sinkIn))
     {
@@ -24,8 +36,7 @@ namespace quondahost
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
 
-        const auto blockMs = 1000.0 * blockSize / sampleRate;
-        auto due = juce::Time::getMillisecondCounterHiRes();
+        const RealtimePace pace (sampleRate);
 
         for (juce::int64 pos = 0; ! stopping; pos += blockSize)
         {
@@ -41,10 +52,7 @@ namespace quondahost
                 sink (buffer, pos);
 
             processed = pos + blockSize;
-            due += blockMs;
-
-            while (! stopping && juce::Time::getMillisecondCounterHiRes() < due)
-                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            pace.waitUntilPlayed (pos + blockSize, &stopping);
         }
     }
 }

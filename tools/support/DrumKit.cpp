@@ -1,4 +1,4 @@
-#include "DrumKit.h"
+#include "tools/support/DrumKit.h"
 #include <cmath>
 #include <vector>
 

@@ -5,8 +5,28 @@
 #include <functional>
 #include <thread>
 
-namespace quondahost
+namespace quondasupport
 {
+    // The pace of a sound card: the block that ends `samples` samples after the start is
+    // due when that much real time has passed. A host thread that processes a block and then
+    // waits for it plays in real time.
+    class RealtimePace
+    {
+    public:
+        explicit RealtimePace (double sampleRate);
+
+        // Starts counting from now.
+        void restart();
+
+        // Waits until `samples` samples' worth of real time has passed since the start, or
+        // `stop` (when given) turns true.
+        void waitUntilPlayed (juce::int64 samples, const std::atomic<bool>* stop = nullptr) const;
+
+    private:
+        const double sampleRate;
+        double startMs = 0.0;
+    };
+
     // A sound card's audio callback for a plug-in, hosted or made in this process: from
     // construction to destruction an audio thread of its own calls processBlock with blocks
     // of `blockSize` at the pace of real time, as a DAW's engine does while its windows come

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Parameters.h"
-#include "tests/fixtures/TestProcessor.h"
+#include "tools/support/TestProcessor.h"
 
 namespace varytest
 {
