@@ -182,10 +182,14 @@ TEST_F (DisplayScreenshot, TheGridRowLightsTheGridOfTheSessionHandedIn)
 
         const auto warmth = warmthOfChoices (shot.picture);
         for (int i = 0; i < 3; ++i)
+        {
             if (i != lit)
+            {
                 EXPECT_GT (warmth[(size_t) lit], warmth[(size_t) i] + 40)
                     << "--grid " << grid << ": choice " << lit << " lit, not " << i
                     << " (warmth " << warmth[0] << ", " << warmth[1] << ", " << warmth[2] << ")";
+            }
+        }
     }
 }
 

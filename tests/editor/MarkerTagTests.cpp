@@ -24,6 +24,29 @@ namespace
         rig.waveform().zoomToLoop();
     }
 
+    // The demo loop dropped on the window, which each case then sizes and chops.
+    class MarkerTags : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            rig.drop (rig.writeLoop());
+            ASSERT_TRUE (rig.session.hasSample()) << rig.warnings.joinIntoString ("; ");
+        }
+
+        // The waveform as it paints with no marker at all, to tell the markers' own pixels.
+        juce::Image paintWithoutMarkers()
+        {
+            const auto markers = rig.session.markers;
+            rig.session.markers.clear();
+            auto bare = testsupport::paintComponent (rig.waveform());
+            rig.session.markers = markers;
+            return bare;
+        }
+
+        WindowRig rig;
+    };
+
     // Pixels that neither the picture without markers nor that picture under the tag's fill
     // explain: the ink of the number (and of anything else the markers draw there).
     bool isInk (juce::Colour painted, juce::Colour bare, juce::Colour fill)
@@ -33,12 +56,8 @@ namespace
     }
 }
 
-TEST (MarkerTags, EveryNumberIsWholeAndInsideItsBoxAtEveryWindowSize)
+TEST_F (MarkerTags, EveryNumberIsWholeAndInsideItsBoxAtEveryWindowSize)
 {
-    WindowRig rig;
-    rig.drop (rig.writeLoop());
-    ASSERT_TRUE (rig.session.hasSample()) << rig.warnings.joinIntoString ("; ");
-
     for (const int width : widths)
     {
         rig.setWidth (width);
@@ -55,9 +74,7 @@ TEST (MarkerTags, EveryNumberIsWholeAndInsideItsBoxAtEveryWindowSize)
                 testsupport::saveForLook (painted.image, "marker-tags-x2.5");
 
             const auto markers = rig.session.markers;
-            rig.session.markers.clear();
-            const auto bare = testsupport::paintComponent (view);
-            rig.session.markers = markers;
+            const auto bare = paintWithoutMarkers();
 
             const auto plot = view.getPlotBounds();
             for (int k = 0; k < slices; ++k)
@@ -110,12 +127,8 @@ TEST (MarkerTags, EveryNumberIsWholeAndInsideItsBoxAtEveryWindowSize)
     }
 }
 
-TEST (MarkerTags, SuggestionHeadsAndDashesGrowWithTheWindow)
+TEST_F (MarkerTags, SuggestionHeadsAndDashesGrowWithTheWindow)
 {
-    WindowRig rig;
-    rig.drop (rig.writeLoop());
-    ASSERT_TRUE (rig.session.hasSample()) << rig.warnings.joinIntoString ("; ");
-
     for (const int width : widths)
     {
         rig.setWidth (width);
@@ -128,10 +141,7 @@ TEST (MarkerTags, SuggestionHeadsAndDashesGrowWithTheWindow)
         testsupport::pumpMessages();
 
         const auto painted = testsupport::paintComponent (view);
-        const auto markers = rig.session.markers;
-        rig.session.markers.clear();
-        const auto bare = testsupport::paintComponent (view);
-        rig.session.markers = markers;
+        const auto bare = paintWithoutMarkers();
 
         const auto x = view.sampleToX ((double) suggestion.position);
         const auto plot = view.getPlotBounds();
